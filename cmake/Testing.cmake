@@ -1,0 +1,46 @@
+# GoogleTest for both builds and one helper to add a test program.
+if(WIN32)
+  # Debian's googletest sources, built by the cross compiler.
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  add_library(orvela_gtest_main ALIAS gtest_main)
+  add_library(orvela_gmock ALIAS gmock)
+else()
+  find_package(GTest REQUIRED)
+  add_library(orvela_gtest_main INTERFACE)
+  target_link_libraries(orvela_gtest_main INTERFACE GTest::gtest GTest::gtest_main)
+  add_library(orvela_gmock INTERFACE)
+  target_link_libraries(orvela_gmock INTERFACE GTest::gmock)
+endif()
+
+# orvela_add_test(NAME n SOURCES ... [LIBS ...] [WINDOWS_ONLY] [NATIVE_ONLY] [SERIAL]
+#                 [TIMEOUT s] [DEPENDS targets...] [ENVIRONMENT VAR=value...])
+# One test process per program: Wine starts slowly, so cases are not split up.
+# SERIAL tests share the driver's named objects and never run beside each other.
+function(orvela_add_test)
+  cmake_parse_arguments(T "WINDOWS_ONLY;NATIVE_ONLY;SERIAL" "NAME;TIMEOUT"
+                        "SOURCES;LIBS;DEPENDS;ENVIRONMENT" ${ARGN})
+  if(T_WINDOWS_ONLY AND NOT WIN32)
+    return()
+  endif()
+  if(T_NATIVE_ONLY AND WIN32)
+    return()
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} orvela_gtest_main)
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  if(T_DEPENDS)
+    add_dependencies(${T_NAME} ${T_DEPENDS})
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_color=no)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
+                       ENVIRONMENT "ORVELA_BUILD_DIR=${CMAKE_BINARY_DIR};ORVELA_SOURCE_DIR=${PROJECT_SOURCE_DIR};${T_ENVIRONMENT}")
+  if(T_SERIAL)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK mdxdrv_named_objects)
+  endif()
+endfunction()

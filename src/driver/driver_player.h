@@ -1,0 +1,44 @@
+// The object through which the playback thread controls the driver for one song.
+#pragma once
+#include <cstdint>
+
+#include "driver/driver_session.h"
+
+namespace orvela {
+
+struct DriverPlayer;
+
+// Slot order is fixed: each operation receives the player (the address of ops).
+struct PlayerOps {
+  void (*Start)(DriverPlayer* player);
+  void (*SetPaused)(DriverPlayer* player, int paused);
+  void (*SetVolume)(DriverPlayer* player, int volume);
+  void (*SetPan)(DriverPlayer* player, int pan);
+  void (*Halt)(DriverPlayer* player);
+  void (*Destroy)(DriverPlayer* player);  // Halt, then free the record
+  void (*Seek)(DriverPlayer* player, int ms);
+  int (*GetPosition)(DriverPlayer* player);
+  int (*GetPriority)(DriverPlayer* player);
+  int (*GetBitrate)(DriverPlayer* player);
+  int (*IsPlaying)(DriverPlayer* player);
+};
+
+struct DriverPlayer {
+  PlayerOps ops;
+  DriverPlayer* self;
+  DriverSession driverSession;
+  int32_t started;
+  int32_t volume;
+  int32_t pan;
+};
+
+// Thread-priority index answered by GetPriority: 0 at load, 3 after Init.
+extern volatile int32_t PriorityIndex;
+
+// The eleven operations in their slot order.
+void FillPlayerOps(PlayerOps* ops);
+
+// Asks a running driver to end, through s or a temporary session when s is null.
+void ShutdownDriver(DriverSession* s);
+
+}  // namespace orvela

@@ -1,0 +1,96 @@
+#include "host/configuration.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/paths.h"
+
+namespace orvela {
+
+FileTypeEntry FileTypeTable[kFileTypeCount];
+char PdxSearchPaths[kPdxSearchPathCount][kPathSize];
+char HostFileTypes[kHostFileTypesSize];
+char IniPath[kPathSize];
+char MDXDRVPath[kPathSize];
+
+namespace {
+
+// Appends one extension/description pair to the host's list. A pair that would leave
+// no room for the list's final NUL is left out whole, so the list stays well formed.
+void AppendHostPair(size_t* position, const char* extensions, const char* description) {
+  size_t a = std::strlen(extensions) + 1;
+  size_t b = std::strlen(description) + 1;
+  if (*position + a + b + 1 > kHostFileTypesSize) return;
+  std::memcpy(HostFileTypes + *position, extensions, a);
+  std::memcpy(HostFileTypes + *position + a, description, b);
+  *position += a + b;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+}  // namespace
+
+void BuildConfiguration(IniReader reader, void* context) {
+  std::memset(FileTypeTable, 0, sizeof FileTypeTable);
+  std::memset(PdxSearchPaths, 0, sizeof PdxSearchPaths);
+  std::memset(HostFileTypes, 0, sizeof HostFileTypes);
+  std::memset(MDXDRVPath, 0, sizeof MDXDRVPath);
+
+  reader("MDXDRVPath", kDefaultDriverPath, MDXDRVPath, kPathSize, context);
+
+  char key[32];
+  size_t position = 0;
+  int n = 0;
+  for (int i = 0; i < kFileTypeCount; ++i) {
+    FileTypeEntry& entry = FileTypeTable[n];
+    std::snprintf(key, sizeof key, "TYP_%d", i);
+    reader(key, "", entry.typeDescription, kTextSize, context);
+    if (entry.typeDescription[0] == '\0') continue;
+    std::snprintf(key, sizeof key, "EXT_%d", i);
+    reader(key, "", entry.extensionList, kTextSize, context);
+    std::snprintf(key, sizeof key, "OPT_%d", i);
+    reader(key, "", entry.driverOptions, kDriverOptionsSize, context);
+    AppendHostPair(&position, entry.extensionList, entry.typeDescription);
+    ++n;
+  }
+  if (n == 0) {
+    FileTypeEntry& entry = FileTypeTable[0];
+    CopyText(entry.typeDescription, kTextSize, kBuiltInTypeDescription);
+    CopyText(entry.extensionList, kTextSize, kBuiltInTypeExtensions);
+    CopyText(entry.driverOptions, kDriverOptionsSize, kBuiltInTypeOptions);
+    AppendHostPair(&position, entry.extensionList, entry.typeDescription);
+    n = 1;
+  }
+  for (int i = n; i < kFileTypeCount; ++i) {
+    std::memset(&FileTypeTable[i], 0, sizeof FileTypeTable[i]);
+  }
+  HostFileTypes[position] = '\0';
+
+  int m = 0;
+  for (int j = 0; j < kPdxSearchPathCount; ++j) {
+    char* slot = PdxSearchPaths[m];
+    std::snprintf(key, sizeof key, "PDXPath_%d", j);
+    reader(key, "", slot, kPathSize, context);
+    size_t length = std::strlen(slot);
+    if (length == 0) continue;
+    if (!IsSeparator(slot[length - 1])) {
+      // A directory of 259 characters has no room for its separator; a slot without
+      // one would only yield candidate paths over the limit, so it is not kept.
+      if (length + 1 >= kPathSize) {
+        slot[0] = '\0';
+        continue;
+      }
+      slot[length] = '\\';
+      slot[length + 1] = '\0';
+    }
+    ++m;
+  }
+  for (int j = m; j < kPdxSearchPathCount; ++j) PdxSearchPaths[j][0] = '\0';
+}
+
+void SetIniPathFromLibrary(const char* libraryFullPath) {
+  StripExtension(IniPath, kPathSize - 4, libraryFullPath);
+  AppendText(IniPath, kPathSize, ".ini");
+}
+
+}  // namespace orvela

@@ -1,0 +1,51 @@
+#include "host/configuration.h"
+#include "host/entries.h"
+#include "host/input_module.h"
+#include "info/file_info.h"
+#include "playback/playback.h"
+
+namespace orvela {
+
+namespace {
+
+template <typename Slot>
+Slot Ignoring() {
+  return reinterpret_cast<Slot>(&IgnoreHostSetting);
+}
+
+InputModule g_record = {
+    kInputModuleVersion,
+    kModuleDescription,
+    nullptr,
+    nullptr,
+    HostFileTypes,
+    1,
+    0,
+    &Config,
+    &About,
+    &Init,
+    &Quit,
+    &GetFileInfo,
+    &InfoBox,
+    &IsOurFile,
+    &Play,
+    &Pause,
+    &UnPause,
+    &IsPaused,
+    &Stop,
+    &GetLength,
+    &GetOutputTime,
+    &SetOutputTime,
+    Ignoring<void (*)(int)>(),
+    Ignoring<void (*)(int)>(),
+    {},
+    Ignoring<void (*)(int, char*, int)>(),
+    nullptr,
+    nullptr,
+};
+
+}  // namespace
+
+InputModule& ModuleRecord() { return g_record; }
+
+}  // namespace orvela

@@ -1,0 +1,90 @@
+// Bounded text and byte helpers: every fixed buffer of the module is filled through
+// these, and every format reader asks a ByteView for its bytes.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace orvela {
+
+constexpr size_t kPathSize = 260;       // the system's path limit, NUL included
+constexpr size_t kTextSize = 128;       // descriptions and extensions
+constexpr size_t kCommandLineSize = 808;
+
+// Copies src with its NUL into dst of capacity bytes. When it does not fit, dst is
+// left empty and the answer is false: a cut path would name another file.
+inline bool CopyText(char* dst, size_t capacity, const char* src) {
+  if (capacity == 0) return false;
+  size_t n = std::strlen(src);
+  if (n >= capacity) {
+    dst[0] = '\0';
+    return false;
+  }
+  std::memcpy(dst, src, n + 1);
+  return true;
+}
+
+// Appends src to the text in dst. When the whole of it does not fit, dst is left as it
+// was and the answer is false.
+inline bool AppendText(char* dst, size_t capacity, const char* src) {
+  size_t have = strnlen(dst, capacity);
+  if (have >= capacity) return false;
+  size_t n = std::strlen(src);
+  if (have + n >= capacity) return false;
+  std::memcpy(dst + have, src, n + 1);
+  return true;
+}
+
+// Copies at most capacity - 1 bytes of src (up to its NUL) and always terminates.
+inline size_t CopyTextCut(char* dst, size_t capacity, const char* src) {
+  if (capacity == 0) return 0;
+  size_t n = strnlen(src, capacity - 1);
+  std::memcpy(dst, src, n);
+  dst[n] = '\0';
+  return n;
+}
+
+// A read-only window on bytes in memory. Reads outside it fail cleanly.
+struct ByteView {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+
+  ByteView() = default;
+  ByteView(const void* bytes, size_t length)
+      : data(static_cast<const uint8_t*>(bytes)), size(length) {}
+
+  bool Has(size_t offset, size_t count) const {
+    return offset <= size && count <= size - offset;
+  }
+  const uint8_t* At(size_t offset, size_t count) const {
+    return Has(offset, count) ? data + offset : nullptr;
+  }
+  bool U8(size_t offset, uint8_t* out) const {
+    if (!Has(offset, 1)) return false;
+    *out = data[offset];
+    return true;
+  }
+  bool BE16(size_t offset, uint32_t* out) const {
+    if (!Has(offset, 2)) return false;
+    *out = (uint32_t{data[offset]} << 8) | data[offset + 1];
+    return true;
+  }
+  bool BE32(size_t offset, uint32_t* out) const {
+    if (!Has(offset, 4)) return false;
+    *out = (uint32_t{data[offset]} << 24) | (uint32_t{data[offset + 1]} << 16) |
+           (uint32_t{data[offset + 2]} << 8) | data[offset + 3];
+    return true;
+  }
+  bool LE32(size_t offset, uint32_t* out) const {
+    if (!Has(offset, 4)) return false;
+    *out = (uint32_t{data[offset + 3]} << 24) | (uint32_t{data[offset + 2]} << 16) |
+           (uint32_t{data[offset + 1]} << 8) | data[offset];
+    return true;
+  }
+  // The view from offset to the end (empty when offset lies past it).
+  ByteView From(size_t offset) const {
+    return offset <= size ? ByteView(data + offset, size - offset) : ByteView(data + size, 0);
+  }
+};
+
+}  // namespace orvela

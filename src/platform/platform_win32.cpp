@@ -1,0 +1,102 @@
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace orvela {
+
+namespace {
+HANDLE AsHandle(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+}  // namespace
+
+File File::Open(const char* path, FileMode mode, OpenStatus* status) {
+  DWORD access = GENERIC_READ;
+  DWORD share = FILE_SHARE_READ;
+  DWORD disposition = OPEN_EXISTING;
+  DWORD flags = FILE_ATTRIBUTE_NORMAL;
+  switch (mode) {
+    case FileMode::ReadShareRead:
+      break;
+    case FileMode::ReadShareReadSequential:
+      flags |= FILE_FLAG_SEQUENTIAL_SCAN;
+      break;
+    case FileMode::CreateNewShareAll:
+      access = GENERIC_READ | GENERIC_WRITE;
+      share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+      disposition = CREATE_NEW;
+      break;
+  }
+  HANDLE h = CreateFileA(path, access, share, nullptr, disposition, flags, nullptr);
+  File file;
+  if (h == INVALID_HANDLE_VALUE) {
+    if (status) {
+      DWORD error = GetLastError();
+      *status = (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+                    ? OpenStatus::AlreadyExists
+                    : OpenStatus::Failed;
+    }
+    return file;
+  }
+  if (status) *status = OpenStatus::Opened;
+  file.handle_ = reinterpret_cast<intptr_t>(h);
+  return file;
+}
+
+bool File::Read(void* buffer, uint32_t size, uint32_t* got) {
+  DWORD n = 0;
+  BOOL ok = IsOpen() && ReadFile(AsHandle(handle_), buffer, size, &n, nullptr);
+  if (got) *got = n;
+  return ok != FALSE;
+}
+
+bool File::Write(const void* buffer, uint32_t size, uint32_t* written) {
+  DWORD n = 0;
+  BOOL ok = IsOpen() && WriteFile(AsHandle(handle_), buffer, size, &n, nullptr);
+  if (written) *written = n;
+  return ok != FALSE;
+}
+
+bool File::SeekTo(uint32_t offset) {
+  if (!IsOpen()) return false;
+  LONG high = 0;
+  DWORD r = SetFilePointer(AsHandle(handle_), static_cast<LONG>(offset), &high, FILE_BEGIN);
+  return !(r == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR);
+}
+
+bool File::Size(uint32_t* size) {
+  if (!IsOpen()) return false;
+  DWORD high = 0;
+  DWORD low = GetFileSize(AsHandle(handle_), &high);
+  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return false;
+  if (high != 0) return false;
+  *size = low;
+  return true;
+}
+
+void File::Close() {
+  if (IsOpen()) {
+    CloseHandle(AsHandle(handle_));
+    handle_ = kInvalid;
+  }
+}
+
+uint32_t TempDirectory(char* buffer, uint32_t size) {
+  if (size == 0) return 0;
+  DWORD n = GetTempPathA(size, buffer);
+  if (n == 0 || n >= size) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  return n;
+}
+
+bool DeletePath(const char* path) { return DeleteFileA(path) != FALSE; }
+
+bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
+
+void SetLeadByteCodePage(unsigned) {}
+
+int CompareNoCase(const char* a, const char* b) { return lstrcmpiA(a, b); }
+
+void SleepMs(unsigned milliseconds) { Sleep(milliseconds); }
+
+}  // namespace orvela

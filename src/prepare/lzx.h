@@ -1,0 +1,17 @@
+// LZX images of the X68000 world: a header with the tag "LZX " and the unpacked size,
+// a marker, and an LZ77 stream with one flag bit per item.
+#pragma once
+#include <cstdint>
+
+#include "platform/bounded.h"
+
+namespace orvela {
+
+// 0 when the image is not packed (no tag, too short for its header, or a size of 0).
+uint32_t LzxUnpackedSize(ByteView image);
+
+// Unpacks image into out (outSize bytes, normally LzxUnpackedSize). Stays inside the
+// image, out and the output produced so far; bytes the stream leaves unwritten are 0.
+void LzxDecode(ByteView image, uint8_t* out, uint32_t outSize);
+
+}  // namespace orvela

@@ -1,0 +1,55 @@
+// Scratch files in the temporary directory, remembered in four slots, and whole-file
+// loading shared by every file reader of the module.
+#pragma once
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/bounded.h"
+#include "platform/platform.h"
+
+namespace orvela {
+
+extern char GymScratchSlot[kPathSize];
+extern char MdcScratchSlot[kPathSize];
+extern char MdxScratchSlot[kPathSize];
+extern char PdxScratchSlot[kPathSize];
+
+constexpr const char* kGymScratchPattern = "%stmp_%d.gym";
+constexpr const char* kMdxScratchPattern = "%stmp_%d.mdx";
+constexpr const char* kPdxScratchPattern = "%stmp_%d.pdx";
+
+// The highest n tried for "tmp_n": the search moves on only past names that exist
+// already, so this bound is reached only in a directory crowded with stale files.
+constexpr int kScratchNumberLimit = 10000;
+
+// Creates the first free tmp_n file of the pattern in the temporary directory and
+// leaves its path in slot. On failure (no temporary directory, a path that does not
+// fit, any failure other than an existing name, or the bound on n) the file is not
+// open and the slot is empty.
+File CreateScratchFile(char* slot, const char* pattern);
+
+void DeleteGymScratch();
+void DeletePdxScratch();
+void DeleteMdxScratch();  // then DeletePdxScratch
+void DeleteMdcScratch();  // then DeletePdxScratch
+void DeleteAllScratch();  // PDX, MDX, MDC, GYM
+
+// Writes all of count bytes to a freshly created scratch file and closes it. A failed
+// or short write is not success: the caller then abandons its preparation.
+bool WriteWhole(File& file, const void* bytes, uint32_t count);
+
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+using HeapBlock = std::unique_ptr<uint8_t[], FreeDeleter>;
+
+// Allocates count bytes (at least one, so an empty file still gets a valid block);
+// null when the heap refuses.
+HeapBlock AllocateBlock(size_t count);
+
+// Every byte of the file in one heap block, or null. *size is written only by the
+// read itself, so on the earlier failures it keeps what the caller had there.
+HeapBlock LoadWholeFile(const char* path, uint32_t* size);
+
+}  // namespace orvela
