@@ -7,7 +7,8 @@
 
 namespace orvela {
 
-// 0 when the image is not packed (no tag, too short for its header, or a size of 0).
+// 0 when the image is not packed: no tag, too short for its header, a size of 0, or a
+// size beyond 256 bytes per image byte, which no stream could produce (a damaged header).
 uint32_t LzxUnpackedSize(ByteView image);
 
 // Unpacks image into out (outSize bytes, normally LzxUnpackedSize). Stays inside the

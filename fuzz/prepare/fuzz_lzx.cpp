@@ -1,0 +1,32 @@
+// The LZX decoder on arbitrary images: the input as a whole image, and the input as
+// the stream behind a valid header and marker, into buffers of the exact size.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "prepare/lzx.h"
+#include "fuzz_workspace.h"
+
+using orvela::ByteView;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ByteView image(data, size);
+  uint32_t announced = orvela::LzxUnpackedSize(image);
+  orvela::fuzz::Check(uint64_t{announced} <= 256ull * size);
+  if (announced != 0) {
+    std::vector<uint8_t> out(announced);
+    orvela::LzxDecode(image, out.data(), announced);
+  }
+
+  // The same bytes as a stream, with an output size taken from the input.
+  std::vector<uint8_t> wrapped(42, 0);
+  std::memcpy(&wrapped[4], "LZX ", 4);
+  const uint8_t marker[4] = {0x7F, 0xFF, 0xFF, 0x4C};
+  std::memcpy(&wrapped[38], marker, 4);
+  wrapped.insert(wrapped.end(), data, data + size);
+  uint32_t outSize = size >= 2 ? ((uint32_t{data[0]} << 8) | data[1]) * 4 : 0;
+  std::vector<uint8_t> out(outSize + 1, 0xA5);
+  orvela::LzxDecode(ByteView(wrapped.data(), wrapped.size()), out.data(), outSize);
+  orvela::fuzz::Check(out[outSize] == 0xA5);
+  return 0;
+}

@@ -1,0 +1,47 @@
+// A private temporary directory for one fuzz process: the scratch files and the files
+// a target writes land there, and it is removed when the process ends normally.
+#pragma once
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace orvela::fuzz {
+
+inline const std::string& Workspace() {
+  // Never destroyed: the removal at exit runs after the destructors of statics.
+  static const std::string* path = [] {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("orvela-fuzz-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "m");
+    auto* text = new std::string(dir.string() + "/");
+    setenv("TMPDIR", text->c_str(), 1);
+    std::atexit([] {
+      std::error_code error;
+      std::filesystem::remove_all(Workspace(), error);
+    });
+    return text;
+  }();
+  return *path;
+}
+
+inline void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+inline bool Exists(const char* path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+// A broken invariant is a finding.
+inline void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+}  // namespace orvela::fuzz
