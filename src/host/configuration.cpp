@@ -16,7 +16,9 @@ char MDXDRVPath[kPathSize];
 namespace {
 
 // Appends one extension/description pair to the host's list. A pair that would leave
-// no room for the list's final NUL is left out whole, so the list stays well formed.
+// no room for the list's final NUL is left out whole, so the list stays well formed;
+// a shorter pair after it may still fit and is listed. The type itself stays in the
+// table either way, so its options still apply to its files.
 void AppendHostPair(size_t* position, const char* extensions, const char* description) {
   size_t a = std::strlen(extensions) + 1;
   size_t b = std::strlen(description) + 1;
@@ -74,8 +76,9 @@ void BuildConfiguration(IniReader reader, void* context) {
     size_t length = std::strlen(slot);
     if (length == 0) continue;
     if (!IsSeparator(slot[length - 1])) {
-      // A directory of 259 characters has no room for its separator; a slot without
-      // one would only yield candidate paths over the limit, so it is not kept.
+      // A directory of 259 characters has no room for its separator. Without one it
+      // would glue onto the bank's name, and any name would take the candidate past
+      // the path limit anyway, so the value is left out and the slot reused.
       if (length + 1 >= kPathSize) {
         slot[0] = '\0';
         continue;
@@ -88,9 +91,14 @@ void BuildConfiguration(IniReader reader, void* context) {
   for (int j = m; j < kPdxSearchPathCount; ++j) PdxSearchPaths[j][0] = '\0';
 }
 
-void SetIniPathFromLibrary(const char* libraryFullPath) {
-  StripExtension(IniPath, kPathSize - 4, libraryFullPath);
-  AppendText(IniPath, kPathSize, ".ini");
+bool SetIniPathFromLibrary(const char* libraryFullPath) {
+  // Room is kept for ".ini"; a library path too long for that leaves IniPath empty
+  // rather than naming some other file.
+  if (!StripExtension(IniPath, kPathSize - 4, libraryFullPath) || IniPath[0] == '\0') {
+    IniPath[0] = '\0';
+    return false;
+  }
+  return AppendText(IniPath, kPathSize, ".ini");
 }
 
 }  // namespace orvela

@@ -38,7 +38,9 @@ using IniReader = int (*)(const char* key, const char* defaultValue, char* buffe
 // search paths from reader. Everything is cleared first, so it may run more than once.
 void BuildConfiguration(IniReader reader, void* context);
 
-// Sets IniPath from the library's full path: its extension replaced by ".ini".
-void SetIniPathFromLibrary(const char* libraryFullPath);
+// Sets IniPath from the library's full path: its extension replaced by ".ini" (a name
+// without extension gets ".ini" appended). An empty or over-long path leaves IniPath
+// empty and answers false; every key then reads as its default.
+bool SetIniPathFromLibrary(const char* libraryFullPath);
 
 }  // namespace orvela

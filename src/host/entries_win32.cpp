@@ -1,3 +1,5 @@
+// The record's small entries: the INI file in the shell, the about box, the click on
+// the driver's window, the file claim and the setting the host may change in vain.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -15,6 +17,8 @@ constexpr const char* kCredits =
     "Input module: Orvelaamp, the IN_Orvela developers.";
 }  // namespace
 
+// The module has no dialog: the INI file is edited with whatever the shell opens it
+// with, and takes effect at the next load. A failure to open it is not reported.
 void Config(void* parent) {
   ShellExecuteA(static_cast<HWND>(parent), "open", IniPath, nullptr, nullptr, SW_SHOW);
 }
@@ -23,6 +27,8 @@ void About(void* parent) {
   MessageBoxA(static_cast<HWND>(parent), kCredits, kModuleDescription, MB_OK);
 }
 
+// The driver shows its own information when its main window is clicked; a driver that
+// is not running is left alone.
 int InfoBox(const char*, void*) {
   HWND driverWindow = FindWindowA(driver::kWindowClass, nullptr);
   if (driverWindow) PostMessageA(driverWindow, WM_LBUTTONDOWN, 0, 0);
@@ -32,27 +38,5 @@ int InfoBox(const char*, void*) {
 int IsOurFile(const char*) { return 0; }
 
 extern "C" void IgnoreHostSetting() {}
-
-int ReadIniString(const char* key, const char* defaultValue, char* buffer, unsigned size) {
-  return static_cast<int>(
-      GetPrivateProfileStringA(kIniSection, key, defaultValue, buffer, size, IniPath));
-}
-
-namespace {
-int ReadFromIni(const char* key, const char* defaultValue, char* buffer, unsigned size, void*) {
-  return ReadIniString(key, defaultValue, buffer, size);
-}
-}  // namespace
-
-void LoadConfiguration(void* libraryInstance) {
-  char moduleName[kPathSize] = "";
-  char fullPath[kPathSize] = "";
-  DWORD n = GetModuleFileNameA(static_cast<HMODULE>(libraryInstance), moduleName, kPathSize);
-  if (n == 0 || n >= kPathSize) moduleName[0] = '\0';
-  DWORD m = GetFullPathNameA(moduleName, kPathSize, fullPath, nullptr);
-  if (m == 0 || m >= kPathSize) CopyText(fullPath, kPathSize, moduleName);
-  SetIniPathFromLibrary(fullPath);
-  BuildConfiguration(&ReadFromIni, nullptr);
-}
 
 }  // namespace orvela

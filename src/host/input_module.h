@@ -45,6 +45,7 @@ constexpr const char* kModuleDescription = "Orvelaamp v0.9 (x86)";
 
 #if defined(_WIN32) && !defined(_WIN64)
 static_assert(sizeof(InputModule) == 152, "the host reads 38 fields of 32 bits");
+static_assert(offsetof(InputModule, version) == 0x00);
 static_assert(offsetof(InputModule, description) == 0x04);
 static_assert(offsetof(InputModule, mainWindow) == 0x08);
 static_assert(offsetof(InputModule, dllInstance) == 0x0C);

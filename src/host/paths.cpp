@@ -8,50 +8,50 @@
 namespace orvela {
 
 namespace {
+
 bool IsSeparator(char c) { return c == '/' || c == ':' || c == '\\'; }
+
+// The offset of the dot that starts path's extension, or -1 when it has none. A lead
+// byte takes the byte after it along unexamined; a lead byte right before the NUL is
+// an ordinary byte, so the walk never steps past the end.
+ptrdiff_t ExtensionDot(const char* path) {
+  ptrdiff_t dot = -1;
+  for (ptrdiff_t i = 0; path[i] != '\0'; ++i) {
+    unsigned char c = static_cast<unsigned char>(path[i]);
+    if (IsLeadByte(c) && path[i + 1] != '\0') {
+      ++i;
+    } else if (c == '.') {
+      dot = i;
+    } else if (IsSeparator(path[i])) {
+      dot = -1;
+    }
+  }
+  return dot;
+}
+
 }  // namespace
 
-void StripExtension(char* dst, size_t dstSize, const char* src) {
-  if (dstSize == 0) return;
-  size_t out = 0;
-  size_t mark = static_cast<size_t>(-1);
-  size_t i = 0;
-  while (src[i] != '\0' && out + 1 < dstSize) {
-    unsigned char c = static_cast<unsigned char>(src[i]);
-    if (IsLeadByte(c) && src[i + 1] != '\0') {
-      if (out + 2 >= dstSize) break;  // never split a double-byte character
-      dst[out++] = src[i++];
-      dst[out++] = src[i++];
-      continue;
-    }
-    if (c == '.') {
-      mark = out;
-    } else if (IsSeparator(static_cast<char>(c))) {
-      mark = static_cast<size_t>(-1);
-    }
-    dst[out++] = src[i++];
+bool StripExtension(char* dst, size_t dstSize, const char* src) {
+  if (dstSize == 0) return false;
+  ptrdiff_t dot = ExtensionDot(src);
+  size_t keep = dot >= 0 ? static_cast<size_t>(dot) : std::strlen(src);
+  if (keep >= dstSize) {
+    dst[0] = '\0';
+    return false;
   }
-  dst[mark != static_cast<size_t>(-1) ? mark : out] = '\0';
+  std::memmove(dst, src, keep);
+  dst[keep] = '\0';
+  return true;
 }
 
 bool ExtensionOf(char* dst, size_t dstSize, const char* path) {
   if (dstSize == 0) return false;
-  const char* dot = nullptr;
-  for (const char* p = path; *p != '\0'; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (IsLeadByte(c) && p[1] != '\0') {
-      ++p;
-    } else if (c == '.') {
-      dot = p;
-    } else if (IsSeparator(*p)) {
-      dot = nullptr;
-    }
-  }
-  if (!dot) {
+  ptrdiff_t dot = ExtensionDot(path);
+  if (dot < 0) {
     dst[0] = '\0';
     return true;
   }
-  return CopyText(dst, dstSize, dot + 1);
+  return CopyText(dst, dstSize, path + dot + 1);
 }
 
 int ExtensionInList(const char* ext, const char* list) {
@@ -60,15 +60,18 @@ int ExtensionInList(const char* ext, const char* list) {
   for (;;) {
     char entry[kTextSize];
     size_t n = 0;
-    while (*p != '\0' && *p != ';') {
-      if (n + 1 < sizeof entry) entry[n++] = *p;  // entries are at most 127 characters
-      ++p;
+    bool tooLong = false;
+    for (; *p != '\0' && *p != ';'; ++p) {
+      if (n + 1 < sizeof entry) {
+        entry[n++] = *p;
+      } else {
+        tooLong = true;
+      }
     }
     entry[n] = '\0';
-    bool atEnd = (*p == '\0');
-    if (!atEnd) ++p;
-    if (CompareNoCase(ext, entry) == 0) return 1;
-    if (atEnd || *p == '\0') return 0;
+    if (*p == ';') ++p;
+    if (!tooLong && CompareNoCase(ext, entry) == 0) return 1;
+    if (*p == '\0') return 0;  // also after a final ';', which adds no entry
   }
 }
 

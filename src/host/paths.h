@@ -1,20 +1,24 @@
 // Path and extension routines behind every file-type decision of the module.
+// Paths are bytes in the ANSI code page: a double-byte character is stepped over whole,
+// so a trail byte 0x5C (a backslash on its own) never ends a directory name.
 #pragma once
 #include <cstddef>
 
 namespace orvela {
 
-// dst receives src without its extension (the last dot not followed by a separator
-// and everything behind it). Double-byte characters are stepped over whole. A result
-// that does not fit dstSize is cut at dstSize - 1 bytes.
-void StripExtension(char* dst, size_t dstSize, const char* src);
+// dst receives src without its extension: the last dot that no '/', ':' or '\' follows,
+// and everything behind it. When that result does not fit dstSize bytes with its NUL,
+// dst is left empty and the answer is false (a cut path would name another file).
+bool StripExtension(char* dst, size_t dstSize, const char* src);
 
 // dst receives the extension of path without its dot, or "" when there is none.
 // An extension that does not fit dstSize leaves dst empty and answers false: such a
 // path matches no list (see PathExtensionIn).
 bool ExtensionOf(char* dst, size_t dstSize, const char* path);
 
-// 1 when ext equals one of the ';'-separated entries of list, ignoring case.
+// 1 when ext equals one of the ';'-separated entries of list, ignoring case; else 0.
+// A ';' at the end adds no entry; one at the start or two in a row add an empty entry.
+// An entry longer than 127 characters matches nothing.
 int ExtensionInList(const char* ext, const char* list);
 
 // ExtensionOf into a buffer of bufferSize bytes followed by ExtensionInList; a path

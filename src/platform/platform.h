@@ -39,7 +39,8 @@ class File {
   bool Read(void* buffer, uint32_t size, uint32_t* got);
   bool Write(const void* buffer, uint32_t size, uint32_t* written);
   bool SeekTo(uint32_t offset);
-  // false when the size is unknown or does not fit 32 bits.
+  // false when the size is unknown or is 0xFFFFFFFF bytes or more (the system's
+  // 32-bit answer cannot tell that size from a failure).
   bool Size(uint32_t* size);
   void Close();
 

@@ -58,6 +58,9 @@ bool File::Write(const void* buffer, uint32_t size, uint32_t* written) {
 bool File::SeekTo(uint32_t offset) {
   if (!IsOpen()) return false;
   LONG high = 0;
+  // With a high word given, INVALID_SET_FILE_POINTER is also a valid low word: only
+  // the error code tells them apart, so it is cleared first.
+  SetLastError(NO_ERROR);
   DWORD r = SetFilePointer(AsHandle(handle_), static_cast<LONG>(offset), &high, FILE_BEGIN);
   return !(r == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR);
 }
@@ -66,8 +69,9 @@ bool File::Size(uint32_t* size) {
   if (!IsOpen()) return false;
   DWORD high = 0;
   DWORD low = GetFileSize(AsHandle(handle_), &high);
-  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return false;
-  if (high != 0) return false;
+  // INVALID_FILE_SIZE is the system's "invalid size" answer; a file of exactly that
+  // many bytes is refused with it, as on the POSIX side.
+  if (low == INVALID_FILE_SIZE || high != 0) return false;
   *size = low;
   return true;
 }

@@ -1,79 +1,123 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 #include <string>
 
 #include "host/configuration.h"
+#include "support/settings_reader.h"
 
 namespace orvela {
 namespace {
 
-using Settings = std::map<std::string, std::string>;
-
-int ReadFromMap(const char* key, const char* defaultValue, char* buffer, unsigned size,
-                void* context) {
-  const auto& settings = *static_cast<const Settings*>(context);
-  auto it = settings.find(key);
-  std::string value = it == settings.end() ? defaultValue : it->second;
-  if (value.size() >= size) value.resize(size - 1);  // the profile reader cuts like this
-  std::memcpy(buffer, value.c_str(), value.size() + 1);
-  return static_cast<int>(value.size());
-}
+using test::ConfigureFrom;
+using test::Settings;
 
 std::string HostList() { return std::string(HostFileTypes, sizeof HostFileTypes); }
 
-void Build(const Settings& settings) {
-  BuildConfiguration(&ReadFromMap, const_cast<Settings*>(&settings));
+// The pairs of the host's list, checked to stay inside the buffer and to end with the
+// final empty string. Answers the number of pairs; *end is the final NUL's offset.
+int CountHostPairs(size_t* end) {
+  std::string list = HostList();
+  size_t pos = 0;
+  int pairs = 0;
+  while (list[pos] != '\0') {
+    size_t a = list.find('\0', pos);
+    size_t b = a == std::string::npos ? a : list.find('\0', a + 1);
+    if (b == std::string::npos || b + 1 >= list.size()) return -1;  // ran off the end
+    pos = b + 1;
+    ++pairs;
+  }
+  *end = pos;
+  return pairs;
+}
+
+void ExpectNoEntryFrom(int first) {
+  for (int i = first; i < kFileTypeCount; ++i) {
+    EXPECT_STREQ("", FileTypeTable[i].extensionList) << "entry " << i;
+  }
 }
 
 TEST(Configuration, NoTypeSetGivesTheBuiltInMdxType) {
-  Build({});
+  ConfigureFrom({{"EXT_0", "NSF"}, {"OPT_0", "/Q"}});  // no TYP_0: neither is read
   EXPECT_STREQ("MXDRV16y music file(*.mdx)", FileTypeTable[0].typeDescription);
   EXPECT_STREQ("MDX", FileTypeTable[0].extensionList);
   EXPECT_STREQ("/X", FileTypeTable[0].driverOptions);
-  for (int i = 1; i < kFileTypeCount; ++i) EXPECT_STREQ("", FileTypeTable[i].extensionList);
-  const char expected[] = "MDX\0MXDRV16y music file(*.mdx)\0";
+  ExpectNoEntryFrom(1);
+  const char expected[] = "MDX\0MXDRV16y music file(*.mdx)\0";  // with the final NUL
   EXPECT_EQ(0, std::memcmp(HostFileTypes, expected, sizeof expected));
-  EXPECT_STREQ(kDefaultDriverPath, MDXDRVPath);
+  EXPECT_STREQ("C:\\Program Files\\Winamp\\Plugins\\mdxdrv.exe /A2", MDXDRVPath);
 }
 
 TEST(Configuration, OnlyTypeThreeFillsEntryZero) {
-  Build({{"TYP_3", "X"}, {"EXT_3", "MDX"}, {"OPT_3", "/Z"}, {"EXT_1", "NSF"}});
+  ConfigureFrom({{"TYP_3", "X"}, {"EXT_3", "MDX"}, {"OPT_3", "/Z"}, {"EXT_1", "NSF"},
+                 {"MDXDRVPath", "D:\\drv\\mdxdrv.exe"}});
   EXPECT_STREQ("X", FileTypeTable[0].typeDescription);
   EXPECT_STREQ("MDX", FileTypeTable[0].extensionList);
   EXPECT_STREQ("/Z", FileTypeTable[0].driverOptions);
-  for (int i = 1; i < kFileTypeCount; ++i) EXPECT_STREQ("", FileTypeTable[i].extensionList);
+  ExpectNoEntryFrom(1);
   const char expected[] = "MDX\0X\0";
+  EXPECT_EQ(0, std::memcmp(HostFileTypes, expected, sizeof expected));
+  EXPECT_STREQ("D:\\drv\\mdxdrv.exe", MDXDRVPath);
+}
+
+TEST(Configuration, TypesFillTheTableInKeyOrderAndEmptyExtensionsStillCount) {
+  ConfigureFrom({{"TYP_0", "A"}, {"TYP_1", "B"}, {"EXT_1", "GYM"}, {"TYP_31", "C"},
+                 {"EXT_31", "NSF;SPC"}, {"OPT_31", "/N"}});
+  EXPECT_STREQ("", FileTypeTable[0].extensionList);
+  EXPECT_STREQ("GYM", FileTypeTable[1].extensionList);
+  EXPECT_STREQ("C", FileTypeTable[2].typeDescription);
+  EXPECT_STREQ("NSF;SPC", FileTypeTable[2].extensionList);
+  EXPECT_STREQ("/N", FileTypeTable[2].driverOptions);
+  ExpectNoEntryFrom(3);
+  const char expected[] = "\0A\0GYM\0B\0NSF;SPC\0C\0";
   EXPECT_EQ(0, std::memcmp(HostFileTypes, expected, sizeof expected));
 }
 
-TEST(Configuration, TypeWithEmptyExtensionsStillCounts) {
-  Build({{"TYP_0", "A"}, {"TYP_1", "B"}, {"EXT_1", "GYM"}});
-  EXPECT_STREQ("", FileTypeTable[0].extensionList);
-  EXPECT_STREQ("GYM", FileTypeTable[1].extensionList);
-  const char expected[] = "\0A\0GYM\0B\0";
-  EXPECT_EQ(0, std::memcmp(HostFileTypes, expected, sizeof expected));
+TEST(Configuration, ALaterLoadStartsFromNothing) {
+  ConfigureFrom({{"TYP_0", "A"}, {"EXT_0", "AAA"}, {"TYP_1", "B"}, {"EXT_1", "BBB"},
+                 {"PDXPath_0", "C:\\p"}});
+  ConfigureFrom({});
+  EXPECT_STREQ("MDX", FileTypeTable[0].extensionList);
+  ExpectNoEntryFrom(1);
+  EXPECT_STREQ("", PdxSearchPaths[0]);
 }
 
 TEST(Configuration, PdxPathsFillSlotsInKeyOrderWithASeparator) {
-  Build({{"PDXPath_0", "C:\\PDX"}, {"PDXPath_5", "D:\\banks\\"}, {"PDXPath_7", "C:"},
-         {"PDXPath_9", "/usr/pdx"}});
-  EXPECT_STREQ("C:\\PDX\\", PdxSearchPaths[0]);
-  EXPECT_STREQ("D:\\banks\\", PdxSearchPaths[1]);
-  EXPECT_STREQ("C:", PdxSearchPaths[2]);
-  EXPECT_STREQ("/usr/pdx\\", PdxSearchPaths[3]);
-  for (int i = 4; i < kPdxSearchPathCount; ++i) EXPECT_STREQ("", PdxSearchPaths[i]);
+  ConfigureFrom({{"PDXPath_0", "C:\\PDX"}, {"PDXPath_5", "D:\\banks\\"}, {"PDXPath_7", "C:"},
+                 {"PDXPath_9", "/usr/pdx/"}, {"PDXPath_31", "E:\\last"}});
+  const char* expected[] = {"C:\\PDX\\", "D:\\banks\\", "C:", "/usr/pdx/", "E:\\last\\"};
+  for (int i = 0; i < 5; ++i) EXPECT_STREQ(expected[i], PdxSearchPaths[i]) << "slot " << i;
+  for (int i = 5; i < kPdxSearchPathCount; ++i) EXPECT_STREQ("", PdxSearchPaths[i]);
 }
 
-TEST(Configuration, PdxPathWithNoRoomForItsSeparatorIsNotKept) {
-  std::string longPath(259, 'p');
-  Build({{"PDXPath_0", longPath}, {"PDXPath_1", "E:\\x"}});
+TEST(Configuration, PdxSeparatorTestLooksAtTheLastByteOnly) {
+  // 0x95 0x5C is one Shift-JIS character, yet its trail byte counts as the separator.
+  ConfigureFrom({{"PDXPath_0", "C:\\\x95\x5C"}});
+  EXPECT_STREQ("C:\\\x95\x5C", PdxSearchPaths[0]);
+}
+
+TEST(Configuration, PdxPathWithNoRoomForItsSeparatorIsLeftOut) {
+  const std::string full(259, 'p');
+  ConfigureFrom({{"PDXPath_0", full}, {"PDXPath_1", "E:\\x"}, {"PDXPath_2", full + "\\"}});
+  // The second value reads cut to 259 bytes, again with no room: both are left out.
   EXPECT_STREQ("E:\\x\\", PdxSearchPaths[0]);
   EXPECT_STREQ("", PdxSearchPaths[1]);
-  std::string fits(258, 'p');
-  Build({{"PDXPath_2", fits}});
+
+  const std::string fits(258, 'p');
+  ConfigureFrom({{"PDXPath_2", fits}});
   EXPECT_EQ(fits + "\\", PdxSearchPaths[0]);
+  const std::string endsInSeparator = std::string(258, 'p') + "\\";
+  ConfigureFrom({{"PDXPath_4", endsInSeparator}});
+  EXPECT_EQ(endsInSeparator, PdxSearchPaths[0]);
+}
+
+TEST(Configuration, LongValuesAreCutToTheirFields) {
+  ConfigureFrom({{"TYP_0", std::string(300, 'd')}, {"EXT_0", std::string(300, 'e')},
+                 {"OPT_0", std::string(300, 'o')}, {"MDXDRVPath", std::string(300, 'm')}});
+  EXPECT_EQ(std::string(127, 'd'), FileTypeTable[0].typeDescription);
+  EXPECT_EQ(std::string(127, 'e'), FileTypeTable[0].extensionList);
+  EXPECT_EQ(std::string(255, 'o'), FileTypeTable[0].driverOptions);
+  EXPECT_EQ(std::string(259, 'm'), MDXDRVPath);
 }
 
 TEST(Configuration, HostListNeverRunsPastItsBufferAndStaysWellFormed) {
@@ -82,30 +126,61 @@ TEST(Configuration, HostListNeverRunsPastItsBufferAndStaysWellFormed) {
     settings["TYP_" + std::to_string(i)] = std::string(127, 'a' + i % 26);
     settings["EXT_" + std::to_string(i)] = std::string(127, 'A' + i % 26);
   }
-  Build(settings);
-  // Each pair takes 256 bytes: seven fit with the final NUL, the eighth would not.
-  std::string list = HostList();
-  size_t pos = 0;
-  int pairs = 0;
-  while (pos < list.size() && list[pos] != '\0') {
-    size_t a = list.find('\0', pos);
-    size_t b = list.find('\0', a + 1);
-    ASSERT_NE(std::string::npos, b);
-    pos = b + 1;
-    ++pairs;
-  }
-  EXPECT_EQ(7, pairs);
-  ASSERT_LT(pos, list.size());
-  EXPECT_EQ('\0', list[pos]);
+  // A short type behind the ones that no longer fit still has room.
+  settings["TYP_31"] = "short";
+  settings["EXT_31"] = "SHT";
+  ConfigureFrom(settings);
+  // Each long pair takes 256 bytes: seven fit with the final NUL, the eighth would not.
+  size_t end = 0;
+  EXPECT_EQ(8, CountHostPairs(&end));
+  EXPECT_EQ(7u * 256 + 10, end);
+  EXPECT_EQ(0, std::memcmp(HostFileTypes + 7 * 256, "SHT\0short\0\0", 11));
   // Every configured type is still in the table, listed or not.
-  EXPECT_EQ(std::string(127, 'A' + 31 % 26), FileTypeTable[31].extensionList);
+  EXPECT_EQ(std::string(127, 'A' + 30 % 26), FileTypeTable[30].extensionList);
+  EXPECT_STREQ("SHT", FileTypeTable[31].extensionList);
+}
+
+TEST(Configuration, HostListFilledToTheLastByte) {
+  // Seven pairs of 256 bytes and one of 255 use 2047 bytes; the final NUL takes the
+  // last. One byte more and the eighth pair is left out.
+  for (int extra : {0, 1}) {
+    Settings settings;
+    for (int i = 0; i < 8; ++i) {
+      settings["TYP_" + std::to_string(i)] = std::string(i == 7 ? 126 + extra : 127, 'd');
+      settings["EXT_" + std::to_string(i)] = std::string(127, 'E');
+    }
+    ConfigureFrom(settings);
+    size_t end = 0;
+    EXPECT_EQ(extra ? 7 : 8, CountHostPairs(&end)) << extra;
+    EXPECT_EQ(extra ? 7u * 256 : 2047u, end) << extra;
+  }
 }
 
 TEST(IniPath, ReplacesTheLibraryExtension) {
-  SetIniPathFromLibrary("C:\\Plugins\\IN_Orvela.dll");
-  EXPECT_STREQ("C:\\Plugins\\IN_Orvela.ini", IniPath);
-  SetIniPathFromLibrary("C:\\Plugins.d\\IN_Orvela");
-  EXPECT_STREQ("C:\\Plugins.d\\IN_Orvela.ini", IniPath);
+  const struct {
+    const char* library;
+    const char* ini;
+  } cases[] = {
+      {"C:\\Plugins\\IN_Orvela.dll", "C:\\Plugins\\IN_Orvela.ini"},
+      {"C:\\Plugins.d\\IN_Orvela", "C:\\Plugins.d\\IN_Orvela.ini"},
+      {"C:\\P\\IN_Other.x.DLL", "C:\\P\\IN_Other.x.ini"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(SetIniPathFromLibrary(c.library));
+    EXPECT_STREQ(c.ini, IniPath) << c.library;
+  }
+}
+
+TEST(IniPath, StaysEmptyWhenThereIsNoRoomForTheIniName) {
+  // 255 bytes without extension plus ".ini" is 259: it fits. One more does not.
+  std::string bare = "C:\\" + std::string(252, 'n');
+  EXPECT_TRUE(SetIniPathFromLibrary(bare.c_str()));
+  EXPECT_EQ(bare + ".ini", IniPath);
+  bare += "n";
+  EXPECT_FALSE(SetIniPathFromLibrary(bare.c_str()));
+  EXPECT_STREQ("", IniPath);
+  EXPECT_FALSE(SetIniPathFromLibrary(""));
+  EXPECT_STREQ("", IniPath);
 }
 
 }  // namespace

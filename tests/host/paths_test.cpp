@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "host/paths.h"
@@ -8,75 +9,100 @@
 namespace orvela {
 namespace {
 
-struct ExtensionCase {
+struct PathCase {
   const char* path;
-  const char* extension;
+  const char* expected;
 };
 
-TEST(ExtensionOf, TakesTheTextBehindTheLastDotOfTheFileName) {
-  const ExtensionCase cases[] = {
-      {"C:\\music.old\\song", ""}, {"song.", ""},         {"song.tar.mdx", "mdx"},
-      {"song", ""},                {"a/b.c/d", ""},       {"C:song.gym", "gym"},
-      {"dir:x.y", "y"},            {"", ""},              {".mdx", "mdx"},
-      {"C:\\m\\SONG.MDX", "MDX"},  {"x.a;b", "a;b"},
+// Under Wine the lead-byte test asks the system, whose ANSI code page the test's locale
+// makes 932; natively the seam is set to the same.
+class ShiftJisPaths : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetLeadByteCodePage(932);
+    ASSERT_TRUE(IsLeadByte(0x95)) << "these cases need code page 932";
+  }
+};
+
+TEST_F(ShiftJisPaths, ExtensionOfTakesTheTextBehindTheLastDotOfTheFileName) {
+  const PathCase cases[] = {
+      {"C:\\music.old\\song", ""},
+      {"song.", ""},
+      {"song.tar.mdx", "mdx"},
+      {"song", ""},
+      {"a/b.c/d", ""},
+      {"C:song.gym", "gym"},
+      {"dir:x.y", "y"},
+      {"", ""},
+      {".mdx", "mdx"},
+      {"C:\\m\\SONG.MDX", "MDX"},
+      {"x.a;b", "a;b"},
+      // 0x95 0x5C is one character: its trail byte ends no directory name.
+      {"C:\\a\x95\x5C.mdx", "mdx"},
+      {"C:\\dir.x\\b\x95\x5C", ""},
+      {"x.\x95\x5Cy", "\x95\x5Cy"},
+      {"C:\\\x95\x5C.x\x95\x5C", "x\x95\x5C"},
+      // A lead byte right before the end has no trail byte to take along.
+      {"a.b\x95", "b\x95"},
   };
   for (const auto& c : cases) {
     char ext[128] = "junk";
-    EXPECT_TRUE(ExtensionOf(ext, sizeof ext, c.path));
-    EXPECT_STREQ(c.extension, ext) << c.path;
+    EXPECT_TRUE(ExtensionOf(ext, sizeof ext, c.path)) << c.path;
+    EXPECT_STREQ(c.expected, ext) << c.path;
   }
 }
 
-TEST(ExtensionOf, AnExtensionThatDoesNotFitIsInNoList) {
-  char ext[4] = "zz";
-  EXPECT_FALSE(ExtensionOf(ext, sizeof ext, "song.gymx"));
+TEST_F(ShiftJisPaths, ExtensionThatDoesNotFitIsLeftEmptyAndInNoList) {
+  char ext[8];
+  std::memset(ext, 'X', sizeof ext);
+  EXPECT_FALSE(ExtensionOf(ext, 4, "song.gymx"));
   EXPECT_STREQ("", ext);
-  EXPECT_TRUE(ExtensionOf(ext, sizeof ext, "song.gym"));
+  EXPECT_EQ(std::string(4, 'X'), std::string(ext + 4, 4));  // nothing past the 4 bytes
+  EXPECT_TRUE(ExtensionOf(ext, 4, "song.gym"));
+  EXPECT_STREQ("gym", ext);
+  EXPECT_EQ(std::string(4, 'X'), std::string(ext + 4, 4));
+
   EXPECT_FALSE(PathExtensionIn("song.abcd", ";abcd", 4));
   EXPECT_TRUE(PathExtensionIn("song.abc", ";abc", 4));
+  EXPECT_TRUE(PathExtensionIn("C:\\x\\SONG.Mdx", "MDX"));
+  // An extension of 128 characters does not fit the callers' 128-byte buffers.
+  std::string longName = "song." + std::string(128, 'm');
+  EXPECT_FALSE(PathExtensionIn(longName.c_str(), ""));
+  EXPECT_TRUE(PathExtensionIn("song", ";MDX"));  // no extension meets an empty entry
 }
 
-TEST(ShiftJis, TrailByte5CIsNoSeparator) {
-  SetLeadByteCodePage(932);
-  // 0x95 0x5C is one double-byte character; its trail byte must not end the name.
-  char ext[128];
-  const char path[] = "C:\\a\x95\x5C.mdx";
-  ASSERT_TRUE(ExtensionOf(ext, sizeof ext, path));
-  EXPECT_STREQ("mdx", ext);
-  const char dotted[] = "C:\\dir.x\\b\x95\x5C";
-  ASSERT_TRUE(ExtensionOf(ext, sizeof ext, dotted));
-  EXPECT_STREQ("", ext);
-  // "x.\x95\x5Cy": the 0x5C belongs to the character, so the dot still counts.
-  const char trail[] = "x.\x95\x5Cy";
-  ASSERT_TRUE(ExtensionOf(ext, sizeof ext, trail));
-  EXPECT_STREQ("\x95\x5Cy", ext);
-  char out[64];
-  StripExtension(out, sizeof out, trail);
-  EXPECT_STREQ("x", out);
-}
-
-TEST(StripExtension, DropsTheLastDotAndWhatFollows) {
-  const ExtensionCase cases[] = {
+TEST_F(ShiftJisPaths, StripExtensionDropsTheLastDotAndWhatFollows) {
+  const PathCase cases[] = {
       {"a.b.c", "a.b"},
       {"C:\\dir.x\\file", "C:\\dir.x\\file"},
       {"", ""},
       {"C:\\p\\IN_Orvela.dll", "C:\\p\\IN_Orvela"},
       {"song.", "song"},
       {"/x/y.z/w", "/x/y.z/w"},
+      {"C:x.y", "C:x"},
+      {"C:\\a.b\x95\x5C", "C:\\a"},
+      {"C:\\a.b\\\x95\x5C", "C:\\a.b\\\x95\x5C"},
   };
   for (const auto& c : cases) {
     char out[260] = "junk";
-    StripExtension(out, sizeof out, c.path);
-    EXPECT_STREQ(c.extension, out) << c.path;
+    EXPECT_TRUE(StripExtension(out, sizeof out, c.path)) << c.path;
+    EXPECT_STREQ(c.expected, out) << c.path;
   }
 }
 
-TEST(StripExtension, NeverWritesPastItsBuffer) {
+TEST_F(ShiftJisPaths, StripExtensionNeverWritesPastItsBuffer) {
   char out[8];
-  out[7] = 'X';
-  StripExtension(out, 6, "abcdefghij.k");
-  EXPECT_STREQ("abcde", out);
+  std::memset(out, 'X', sizeof out);
+  // The result "abcdefghij" would need 11 bytes: nothing of it is kept.
+  EXPECT_FALSE(StripExtension(out, 6, "abcdefghij.k"));
+  EXPECT_STREQ("", out);
+  EXPECT_EQ('X', out[1]);
   EXPECT_EQ('X', out[7]);
+  // Only the part that stays has to fit.
+  EXPECT_TRUE(StripExtension(out, 6, "abcde.longextension"));
+  EXPECT_STREQ("abcde", out);
+  EXPECT_EQ('X', out[6]);
+  EXPECT_FALSE(StripExtension(out, 0, "a"));
 }
 
 struct ListCase {
@@ -86,14 +112,22 @@ struct ListCase {
 };
 
 TEST(ExtensionInList, ComparesEntriesWithoutRegardToCase) {
+  const std::string longEntry(130, 'm');
+  const std::string cutEntry(127, 'm');
+  const std::string longList = "MDX;" + longEntry;
   const ListCase cases[] = {
-      {"mdx", "MDX;MDC", 1}, {"mdc", "MDX;MDC", 1}, {"MD", "MDX", 0},
-      {"mdx", "", 0},        {"", "", 0},           {"", ";MDX", 1},
-      {"", "MDX;;MDC", 1},   {"", "MDX;", 0},       {"gym", "MDX;", 0},
-      {"nsf", "NSF", 1},     {"mdxx", "MDX", 0},    {"mdx", "MDC;mdx;", 1},
+      {"mdx", "MDX;MDC", 1},   {"mdc", "MDX;MDC", 1},    {"MD", "MDX", 0},
+      {"mdx", "", 0},          {"", "", 0},              {"", ";MDX", 1},
+      {"", "MDX;;MDC", 1},     {"", "MDX;", 0},          {"gym", "MDX;", 0},
+      {"nsf", "NSF", 1},       {"mdxx", "MDX", 0},       {"mdx", "MDC;mdx;", 1},
+      {"MDX", ";", 0},         {"", ";", 1},             {"mdx", " MDX", 0},
+      // An entry past 127 characters is no entry: its first 127 do not match.
+      {cutEntry.c_str(), longList.c_str(), 0},
+      {"mdx", longList.c_str(), 1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.expected, ExtensionInList(c.ext, c.list)) << c.ext << " in " << c.list;
+    EXPECT_EQ(c.expected, ExtensionInList(c.ext, c.list))
+        << "[" << c.ext << "] in [" << c.list << "]";
   }
 }
 

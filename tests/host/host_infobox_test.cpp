@@ -1,0 +1,109 @@
+// InfoBox clicks the driver's main window, found by its class alone.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "driver/protocol.h"
+#include "host/host_test_files.h"
+#include "host/input_module.h"
+
+namespace orvela {
+namespace {
+
+using test::LoadedModule;
+using test::ScratchDirectory;
+
+constexpr UINT kSentinel = WM_APP + 7;
+
+struct Received {
+  int clicks = 0;       // WM_LBUTTONDOWN with wParam 0 and lParam 0
+  int otherClicks = 0;  // WM_LBUTTONDOWN with anything else
+  bool sentinel = false;
+};
+Received g_received;
+
+LRESULT CALLBACK CountingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN) {
+    ++(wParam == 0 && lParam == 0 ? g_received.clicks : g_received.otherClicks);
+    return 0;
+  }
+  if (message == kSentinel) {
+    g_received.sentinel = true;
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A hidden top-level window of the given class, on this thread.
+HWND CreateTopLevel(const char* className, const char* title) {
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = &CountingProcedure;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = className;
+  RegisterClassA(&windowClass);
+  return CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                         nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+// Posted messages arrive in order: once a sentinel posted after InfoBox has been
+// handled, everything InfoBox posted has been too. Bounded wait.
+bool DeliverEverythingPostedTo(HWND window) {
+  g_received.sentinel = false;
+  if (!PostMessageA(window, kSentinel, 0, 0)) return false;
+  const DWORD start = GetTickCount();
+  while (!g_received.sentinel) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    if (g_received.sentinel) break;
+    if (GetTickCount() - start > 5000) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+  }
+  return true;
+}
+
+class InfoBox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Another program's driver window would take the click: the test needs the class to
+    // itself (its program runs apart from every test that starts a driver).
+    ASSERT_EQ(nullptr, FindWindowA(driver::kWindowClass, nullptr));
+    ASSERT_TRUE(module_.loaded());
+    record_ = module_.Record();
+    ASSERT_NE(nullptr, record_);
+    g_received = Received();
+  }
+
+  ScratchDirectory dir_{"orvela-infobox"};
+  LoadedModule module_{dir_.path() + "IN_InfoBox.dll"};
+  InputModule* record_ = nullptr;
+};
+
+TEST_F(InfoBox, PostsOneLeftButtonDownToTheDriversWindow) {
+  HWND driverWindow = CreateTopLevel(driver::kWindowClass, "any title");
+  ASSERT_NE(nullptr, driverWindow);
+  EXPECT_EQ(0, record_->InfoBox("C:\\music\\song.mdx", nullptr));
+  ASSERT_TRUE(DeliverEverythingPostedTo(driverWindow));
+  EXPECT_EQ(1, g_received.clicks);
+  EXPECT_EQ(0, g_received.otherClicks);
+
+  // Its arguments make no difference.
+  EXPECT_EQ(0, record_->InfoBox(nullptr, driverWindow));
+  ASSERT_TRUE(DeliverEverythingPostedTo(driverWindow));
+  EXPECT_EQ(2, g_received.clicks);
+  DestroyWindow(driverWindow);
+}
+
+TEST_F(InfoBox, PostsNothingWithoutTheDriversWindow) {
+  // Only the class counts: a window merely titled like the class is left alone.
+  HWND lookalike = CreateTopLevel("MDX DRIVE Lookalike", driver::kWindowClass);
+  ASSERT_NE(nullptr, lookalike);
+  EXPECT_EQ(0, record_->InfoBox("x.mdx", nullptr));
+  ASSERT_TRUE(DeliverEverythingPostedTo(lookalike));
+  EXPECT_EQ(0, g_received.clicks);
+  EXPECT_EQ(0, g_received.otherClicks);
+  DestroyWindow(lookalike);
+}
+
+}  // namespace
+}  // namespace orvela

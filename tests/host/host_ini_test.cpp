@@ -1,0 +1,187 @@
+// The configuration read through the system's profile reader from real INI files.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host/configuration.h"
+#include "host/entries.h"
+#include "host/host_test_files.h"
+
+namespace orvela {
+namespace {
+
+using test::IniText;
+using test::ScratchDirectory;
+using test::WriteTextFile;
+
+int ReadThroughProfile(const char* key, const char* defaultValue, char* buffer, unsigned size,
+                       void*) {
+  return ReadIniString(key, defaultValue, buffer, size);
+}
+
+class IniFile : public ::testing::Test {
+ protected:
+  // Each case reads its own file: the profile reader may keep files it has read.
+  void LoadFrom(const std::string& name, const std::string& text) {
+    ASSERT_TRUE(WriteTextFile(dir_.path() + name + ".ini", text));
+    ASSERT_TRUE(SetIniPathFromLibrary((dir_.path() + name + ".dll").c_str()));
+    ASSERT_EQ(dir_.path() + name + ".ini", IniPath);
+    BuildConfiguration(&ReadThroughProfile, nullptr);
+  }
+
+  void ExpectNoEntryFrom(int first) {
+    for (int i = first; i < kFileTypeCount; ++i) {
+      EXPECT_STREQ("", FileTypeTable[i].extensionList) << "entry " << i;
+    }
+  }
+
+  ScratchDirectory dir_{"orvela-ini"};
+};
+
+TEST_F(IniFile, OnlyTypeThreeSet) {
+  LoadFrom("TypeThree", IniText({{"TYP_3", "X"}, {"EXT_3", "MDX"}, {"OPT_3", "/Z"}}));
+  EXPECT_STREQ("X", FileTypeTable[0].typeDescription);
+  EXPECT_STREQ("MDX", FileTypeTable[0].extensionList);
+  EXPECT_STREQ("/Z", FileTypeTable[0].driverOptions);
+  ExpectNoEntryFrom(1);
+  const char expected[] = "MDX\0X\0";
+  EXPECT_EQ(0, std::memcmp(HostFileTypes, expected, sizeof expected));
+  EXPECT_STREQ(kDefaultDriverPath, MDXDRVPath);
+}
+
+TEST_F(IniFile, NoTypeSetOrNoFileGivesTheBuiltInType) {
+  const struct {
+    const char* name;
+    const char* text;  // null: no INI file at all
+  } cases[] = {
+      // Other sections do not count, nor keys of types that are not configured.
+      {"NoTypes", "[Other]\r\nTYP_0=Elsewhere\r\n[MDXDRV]\r\nEXT_0=NSF\r\nOPT_0=/Q\r\n"},
+      {"Missing", nullptr},
+  };
+  const char expected[] = "MDX\0MXDRV16y music file(*.mdx)\0";
+  for (const auto& c : cases) {
+    if (c.text) {
+      LoadFrom(c.name, c.text);
+    } else {
+      ASSERT_TRUE(SetIniPathFromLibrary((dir_.path() + c.name + ".dll").c_str()));
+      BuildConfiguration(&ReadThroughProfile, nullptr);
+    }
+    EXPECT_STREQ("MXDRV16y music file(*.mdx)", FileTypeTable[0].typeDescription) << c.name;
+    EXPECT_STREQ("MDX", FileTypeTable[0].extensionList) << c.name;
+    EXPECT_STREQ("/X", FileTypeTable[0].driverOptions) << c.name;
+    ExpectNoEntryFrom(1);
+    EXPECT_EQ(0, std::memcmp(HostFileTypes, expected, sizeof expected)) << c.name;
+    EXPECT_STREQ(kDefaultDriverPath, MDXDRVPath) << c.name;
+  }
+}
+
+TEST_F(IniFile, PdxPathsZeroAndFive) {
+  LoadFrom("Pdx", IniText({{"PDXPath_0", "C:\\PDX"}, {"PDXPath_5", "D:\\banks\\"},
+                           {"PDXPath_6", "C:"}, {"MDXDRVPath", "D:\\drv\\mdxdrv.exe /A2 /V"}}));
+  EXPECT_STREQ("C:\\PDX\\", PdxSearchPaths[0]);
+  EXPECT_STREQ("D:\\banks\\", PdxSearchPaths[1]);
+  EXPECT_STREQ("C:", PdxSearchPaths[2]);
+  for (int i = 3; i < kPdxSearchPathCount; ++i) EXPECT_STREQ("", PdxSearchPaths[i]);
+  EXPECT_STREQ("D:\\drv\\mdxdrv.exe /A2 /V", MDXDRVPath);
+}
+
+TEST_F(IniFile, OverlongValuesStayInsideTheirBuffers) {
+  const std::string longPdx(259, 'p');
+  LoadFrom("Long", IniText({{"PDXPath_0", longPdx},
+                            {"PDXPath_1", std::string(400, 'q')},
+                            {"PDXPath_2", std::string(258, 'r')},
+                            {"TYP_0", std::string(200, 't')},
+                            {"EXT_0", std::string(200, 'E')},
+                            {"OPT_0", std::string(300, 'o')},
+                            {"MDXDRVPath", std::string(300, 'm')}}));
+  // Neither of the first two has room for the separator: both are left out.
+  EXPECT_EQ(std::string(258, 'r') + "\\", PdxSearchPaths[0]);
+  EXPECT_STREQ("", PdxSearchPaths[1]);
+  EXPECT_EQ(std::string(127, 't'), FileTypeTable[0].typeDescription);
+  EXPECT_EQ(std::string(127, 'E'), FileTypeTable[0].extensionList);
+  EXPECT_EQ(std::string(255, 'o'), FileTypeTable[0].driverOptions);
+  EXPECT_EQ(std::string(259, 'm'), MDXDRVPath);
+}
+
+TEST_F(IniFile, HostListOfThirtyTwoLongTypesStaysWellFormed) {
+  std::string text = "[MDXDRV]\r\n";
+  for (int i = 0; i < kFileTypeCount; ++i) {
+    text += "TYP_" + std::to_string(i) + "=" + std::string(127, 'a' + i % 26) + "\r\n";
+    text += "EXT_" + std::to_string(i) + "=" + std::string(127, 'A' + i % 26) + "\r\n";
+  }
+  LoadFrom("Full", text);
+  // Seven pairs of 256 bytes, then the final NUL; nothing written past the buffer.
+  for (int pair = 0; pair < 7; ++pair) {
+    const char* at = HostFileTypes + pair * 256;
+    EXPECT_EQ(std::string(127, 'A' + pair), std::string(at)) << pair;
+    EXPECT_EQ(std::string(127, 'a' + pair), std::string(at + 128)) << pair;
+  }
+  EXPECT_EQ('\0', HostFileTypes[7 * 256]);
+  EXPECT_EQ(std::string(127, 'A' + 31 % 26), FileTypeTable[31].extensionList);
+}
+
+TEST_F(IniFile, LibraryWithoutExtensionReadsItsNameWithIniAppended) {
+  ASSERT_TRUE(WriteTextFile(dir_.path() + "Bare.ini",
+                            IniText({{"TYP_0", "Bare type"}, {"EXT_0", "BAR"}})));
+  ASSERT_TRUE(SetIniPathFromLibrary((dir_.path() + "Bare").c_str()));
+  EXPECT_EQ(dir_.path() + "Bare.ini", IniPath);
+  BuildConfiguration(&ReadThroughProfile, nullptr);
+  EXPECT_STREQ("BAR", FileTypeTable[0].extensionList);
+}
+
+TEST_F(IniFile, EmptyIniPathReadsDefaultsOnly) {
+  EXPECT_FALSE(SetIniPathFromLibrary(""));
+  char value[8] = "junk";
+  EXPECT_EQ(3, ReadIniString("MDXDRVPath", "def", value, sizeof value));
+  EXPECT_STREQ("def", value);
+  EXPECT_EQ(7, ReadIniString("TYP_0", "too long for it", value, sizeof value));
+  EXPECT_STREQ("too lon", value);
+}
+
+// The commented template in examples/ is a working INI file.
+TEST(ExampleIni, ReadsAsItsCommentsSay) {
+  const char* source = std::getenv("ORVELA_SOURCE_DIR");
+  ASSERT_NE(nullptr, source);
+  std::string library = std::string("Z:") + source + "/examples/IN_Orvela.dll";
+  for (char& c : library) {
+    if (c == '/') c = '\\';
+  }
+  ASSERT_TRUE(SetIniPathFromLibrary(library.c_str()));
+  BuildConfiguration(&ReadThroughProfile, nullptr);
+  EXPECT_STREQ(kDefaultDriverPath, MDXDRVPath);
+  const struct {
+    const char* extensions;
+    const char* options;
+  } types[] = {{"MDX", "/X"}, {"MDC", "/X"}, {"GYM", ""}, {"NSF", ""}, {"SPC", ""}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_STREQ(types[i].extensions, FileTypeTable[i].extensionList) << i;
+    EXPECT_STREQ(types[i].options, FileTypeTable[i].driverOptions) << i;
+  }
+  EXPECT_STREQ("", FileTypeTable[5].extensionList);
+  EXPECT_EQ(0, std::memcmp(HostFileTypes, "MDX\0MXDRV16y music file(*.mdx)\0MDC\0", 35));
+  EXPECT_STREQ("C:\\PDX\\", PdxSearchPaths[0]);
+  EXPECT_STREQ("", PdxSearchPaths[1]);  // the second one is commented out
+}
+
+// The process-attach step of a program: the INI file named after the program itself.
+TEST(LoadConfiguration, ReadsTheIniFileBesideTheModule) {
+  char self[MAX_PATH] = "";
+  ASSERT_GT(GetModuleFileNameA(nullptr, self, sizeof self), 0u);
+  std::string ini(self);
+  ini = ini.substr(0, ini.rfind('.')) + ".ini";
+  ASSERT_TRUE(WriteTextFile(ini, IniText({{"TYP_7", "Beside"}, {"EXT_7", "BES"},
+                                          {"PDXPath_5", "C:\\pdx"}})));
+  LoadConfiguration(nullptr);
+  DeleteFileA(ini.c_str());
+  EXPECT_STREQ(ini.c_str(), IniPath);
+  EXPECT_STREQ("BES", FileTypeTable[0].extensionList);
+  EXPECT_STREQ("C:\\pdx\\", PdxSearchPaths[0]);
+  const char expected[] = "BES\0Beside\0";
+  EXPECT_EQ(0, std::memcmp(HostFileTypes, expected, sizeof expected));
+}
+
+}  // namespace
+}  // namespace orvela

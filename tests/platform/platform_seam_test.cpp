@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace orvela {
+namespace {
+
+bool EndsWithSeparator(const std::string& path) {
+  return !path.empty() && (path.back() == '\\' || path.back() == '/');
+}
+
+std::string TempDir() {
+  char buffer[260];
+  uint32_t n = TempDirectory(buffer, sizeof buffer);
+  return std::string(buffer, n);
+}
+
+// A name in the temporary directory that no other run uses, absent at the start.
+std::string FreshName(const char* stem) {
+  static const unsigned run = std::random_device{}();
+  static int counter = 0;
+  std::string path = TempDir() + "orvela_seam_" + stem + "_" + std::to_string(run) + "_" +
+                     std::to_string(++counter);
+  DeletePath(path.c_str());
+  return path;
+}
+
+TEST(TempDirectory, EndsWithASeparatorAndRefusesASmallBuffer) {
+  std::string dir = TempDir();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_TRUE(EndsWithSeparator(dir)) << dir;
+
+  char small[4] = "xyz";
+  EXPECT_EQ(0u, TempDirectory(small, sizeof small));
+  EXPECT_STREQ("", small);
+}
+
+TEST(File, CreateNewWritesAReadableFileAndRefusesAnExistingName) {
+  std::string path = FreshName("create");
+  OpenStatus status = OpenStatus::Failed;
+  {
+    File created = File::Open(path.c_str(), FileMode::CreateNewShareAll, &status);
+    ASSERT_TRUE(created.IsOpen());
+    EXPECT_EQ(OpenStatus::Opened, status);
+    uint32_t written = 0;
+    ASSERT_TRUE(created.Write("0123456789", 10, &written));
+    EXPECT_EQ(10u, written);
+    // The same handle reads what it wrote once it has sought back.
+    ASSERT_TRUE(created.SeekTo(4));
+    char back[3] = {};
+    uint32_t got = 0;
+    ASSERT_TRUE(created.Read(back, 2, &got));
+    EXPECT_EQ(2u, got);
+    EXPECT_EQ(0, std::memcmp("45", back, 2));
+  }
+
+  File again = File::Open(path.c_str(), FileMode::CreateNewShareAll, &status);
+  EXPECT_FALSE(again.IsOpen());
+  EXPECT_EQ(OpenStatus::AlreadyExists, status);
+
+  for (FileMode mode : {FileMode::ReadShareRead, FileMode::ReadShareReadSequential}) {
+    File reader = File::Open(path.c_str(), mode, &status);
+    ASSERT_TRUE(reader.IsOpen());
+    uint32_t size = 0;
+    ASSERT_TRUE(reader.Size(&size));
+    EXPECT_EQ(10u, size);
+    char all[16] = {};
+    uint32_t got = 0;
+    ASSERT_TRUE(reader.Read(all, sizeof all, &got));
+    EXPECT_EQ(10u, got);  // a read past the end transfers what there is
+    EXPECT_EQ(0, std::memcmp("0123456789", all, 10));
+    // A read-only handle takes no writes.
+    uint32_t written = 99;
+    EXPECT_FALSE(reader.Write("x", 1, &written));
+    EXPECT_EQ(0u, written);
+  }
+  EXPECT_TRUE(DeletePath(path.c_str()));
+  EXPECT_FALSE(DeletePath(path.c_str()));
+}
+
+TEST(File, ReadOnlyOpensTakeExistingFilesOnly) {
+  std::string path = FreshName("missing");
+  OpenStatus status = OpenStatus::Opened;
+  File missing = File::Open(path.c_str(), FileMode::ReadShareRead, &status);
+  EXPECT_FALSE(missing.IsOpen());
+  EXPECT_EQ(OpenStatus::Failed, status);
+  // Nothing was created on the way.
+  File created = File::Open(path.c_str(), FileMode::CreateNewShareAll, &status);
+  EXPECT_EQ(OpenStatus::Opened, status);
+  created.Close();
+  DeletePath(path.c_str());
+}
+
+TEST(File, ClosedHandleRefusesEveryOperation) {
+  File file;
+  uint32_t n = 7;
+  char byte = 0;
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_FALSE(file.Read(&byte, 1, &n));
+  EXPECT_EQ(0u, n);
+  EXPECT_FALSE(file.Write(&byte, 1, &n));
+  EXPECT_FALSE(file.SeekTo(0));
+  EXPECT_FALSE(file.Size(&n));
+}
+
+#ifdef _WIN32
+// Share modes are a Windows matter. A whole-file load shares reading only, so it must
+// not open a file that a writer still holds, and the writer, sharing both, lets it
+// read once the writer is gone.
+TEST(File, ReadShareReadRefusesAFileOpenForWriting) {
+  std::string path = FreshName("shared");
+  File writer = File::Open(path.c_str(), FileMode::CreateNewShareAll);
+  ASSERT_TRUE(writer.IsOpen());
+  for (FileMode mode : {FileMode::ReadShareRead, FileMode::ReadShareReadSequential}) {
+    OpenStatus status = OpenStatus::Opened;
+    File reader = File::Open(path.c_str(), mode, &status);
+    EXPECT_FALSE(reader.IsOpen());
+    EXPECT_EQ(OpenStatus::Failed, status);
+  }
+  // Held by a reader that shares reading only, the file cannot be deleted either.
+  writer.Close();
+  File reader = File::Open(path.c_str(), FileMode::ReadShareRead);
+  ASSERT_TRUE(reader.IsOpen());
+  File second = File::Open(path.c_str(), FileMode::ReadShareRead);
+  EXPECT_TRUE(second.IsOpen());
+  EXPECT_FALSE(DeletePath(path.c_str()));
+  reader.Close();
+  second.Close();
+  EXPECT_TRUE(DeletePath(path.c_str()));
+}
+#endif
+
+TEST(CompareNoCase, EqualIgnoringCaseOnly) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"mdx", "MDX", true}, {"MdC", "mDc", true}, {"", "", true},    {"mdx", "mdc", false},
+      {"md", "mdx", false}, {"mdx", "", false},   {"gym", "gym ", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.equal, CompareNoCase(c.a, c.b) == 0) << c.a << " / " << c.b;
+  }
+}
+
+TEST(IsLeadByte, FollowsShiftJis) {
+  SetLeadByteCodePage(932);  // the Win32 side asks the system, set to 932 by the locale
+  struct Case {
+    unsigned char byte;
+    bool lead;
+  };
+  const Case cases[] = {{0x81, true}, {0x9F, true}, {0xE0, true}, {0xFC, true},
+                        {0x80, false}, {0xA0, false}, {0xDF, false}, {0xFD, false},
+                        {0x5C, false}, {'A', false}, {0x00, false}};
+  for (const auto& c : cases) EXPECT_EQ(c.lead, IsLeadByte(c.byte)) << int{c.byte};
+}
+
+#ifndef _WIN32
+TEST(IsLeadByte, SingleByteCodePageHasNoLeadBytes) {
+  SetLeadByteCodePage(1252);
+  EXPECT_FALSE(IsLeadByte(0x81));
+  EXPECT_FALSE(IsLeadByte(0xE0));
+  SetLeadByteCodePage(932);
+  EXPECT_TRUE(IsLeadByte(0x81));
+}
+#endif
+
+}  // namespace
+}  // namespace orvela
