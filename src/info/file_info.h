@@ -1,12 +1,34 @@
 // Titles and lengths for the host's playlist.
 #pragma once
+#include <atomic>
+#include <cstdint>
+
 #include "platform/bounded.h"
 
 namespace orvela {
 
+// The host hands a title buffer without its size. Every title the module writes fits
+// this many bytes with its NUL: the format texts stay far below it, and only the
+// parenthesised default of an unusually long path is cut (at a character boundary,
+// keeping the closing parenthesis).
+constexpr size_t kTitleSize = kPathSize;
+// The length reported when the format gives none: five minutes.
+constexpr int kDefaultLengthMs = 300000;
+
+// The path Play received last (at most 259 characters).
 extern char CurrentFile[kPathSize];
+
+// Try-lock word, 1 = free, that keeps GetFileInfo calls from overlapping.
+extern std::atomic<int32_t> InfoLock;
+// How long GetFileInfo waits for InfoLock. The readers share no state, so after this
+// bound a caller goes on without the lock rather than hang the host's thread.
+constexpr unsigned kInfoLockWaitMs = 2000;
 
 // Host entry: path null or empty means CurrentFile; title and lengthMs may be null.
 void GetFileInfo(const char* path, char* title, int* lengthMs);
+
+// The work behind GetFileInfo, without the lock. title (kTitleSize bytes) and lengthMs
+// may be null; then that answer is neither computed nor written.
+void DescribeFile(const char* path, char* title, int* lengthMs);
 
 }  // namespace orvela

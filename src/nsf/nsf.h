@@ -1,8 +1,18 @@
 // NSF song selection and the hooks on the host's windows.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/bounded.h"
 
 namespace orvela {
+
+// The NSF header as the module reads it: the magic "NESM", the song count at byte 6
+// and the start song at byte 7. A file shorter than these 8 bytes is no NSF file.
+constexpr uint32_t kNsfMagic = 0x4E45534D;
+constexpr size_t kNsfSongCountAt = 6;
+constexpr size_t kNsfStartSongAt = 7;
+constexpr size_t kNsfHeaderStart = 8;
 
 int CurrentSong();
 extern volatile int CurrentSongNumber;  // 1-based; the value CurrentSong answers
@@ -15,8 +25,26 @@ void TakeNsfSong(const char* path);
 #ifdef _WIN32
 // TakeNsfSong, then InstallHooks; answers path.
 const char* SelectNsfSong(const char* path);
+// Both take HookLock and do nothing when it is busy; RemoveHooks may be called at any
+// time, hooked or not, from any thread of the host's process.
 void InstallHooks();
 void RemoveHooks();
+
+// The three host windows, in the order they are hooked and unhooked.
+enum HostWindowKind { kHostMainWindow = 0, kHostEqualiserWindow = 1, kHostPlaylistWindow = 2 };
+constexpr int kHostWindowKinds = 3;
+
+// The window of that kind while it is hooked (an HWND), else null.
+void* HookedWindow(int kind);
+
+// The first top-level window, in the system's enumeration order, created by thread and
+// whose class name is exactly className (case counts); null if none.
+void* FindThreadWindow(const char* className, unsigned long thread);
+
+// Decides a message that reached the hooked window of kind: false swallows it. The
+// posts and hook removals the host's commands call for happen here.
+bool FilterHostMessage(void* window, unsigned message, uintptr_t wParam, intptr_t lParam,
+                       int kind);
 #endif
 
 }  // namespace orvela

@@ -1,0 +1,119 @@
+// GYM and GYMX titles and lengths. A GYMX file carries its titles in a 428-byte header
+// and its command stream behind it, stored or packed with zlib; a plain GYM file is the
+// command stream alone and has no title.
+#include <zlib.h>
+
+#include <climits>
+
+#include "host/paths.h"
+#include "info/header_reads.h"
+#include "info/info_readers.h"
+#include "prepare/bytes.h"
+
+namespace orvela {
+
+namespace {
+
+constexpr size_t kGymExtensionBytes = 32;
+constexpr uint32_t kGymxTag = 0x584D5947;  // "GYMX" read little-endian
+constexpr size_t kSongAt = 4;
+constexpr size_t kGameAt = 36;
+constexpr size_t kFieldBytes = 32;
+constexpr size_t kUnpackedSizeAt = 424;
+constexpr size_t kSongDataAt = 428;
+constexpr uint32_t kTitleHeadBytes = kGameAt + kFieldBytes;
+constexpr uint32_t kGymFirstRead = 8192;
+
+// Deflate cannot expand beyond 1032 output bytes per input byte (a 258-byte match in
+// two bits), so no stream fills more than this: the header's unpacked size is trusted
+// only up to it, and a damaged header cannot make the reader ask for gigabytes.
+uint64_t MostUnpackedFrom(size_t packedBytes) { return uint64_t{packedBytes} * 1032u + 1032u; }
+
+bool IsGymx(ByteView file) {
+  uint32_t tag = 0;
+  return file.LE32(0, &tag) && tag == kGymxTag;
+}
+
+void GymTitleFrom(ByteView head, TitleText& title) {
+  if (!IsGymx(head)) return;
+  AppendFieldText(title, Slice(head, kGameAt, kFieldBytes));
+  AppendBracketedField(title, Slice(head, kSongAt, kFieldBytes));
+}
+
+void GymLengthFrom(ByteView file, int* lengthMs) {
+  if (file.size < 4) return;
+  // A tagged file too short for its header is walked like a plain stream, as the
+  // driver gets it; its first byte ('G') ends the walk at once.
+  if (!IsGymx(file) || file.size < kSongDataAt) {
+    *lengthMs = CountGymFrames(file.data, file.size);
+    return;
+  }
+  uint32_t unpacked = 0;
+  file.LE32(kUnpackedSizeAt, &unpacked);
+  ByteView data = file.From(kSongDataAt);
+  if (unpacked == 0) {
+    *lengthMs = CountGymFrames(data.data, data.size);
+    return;
+  }
+  uint64_t capacity = unpacked;
+  if (capacity > MostUnpackedFrom(data.size)) capacity = MostUnpackedFrom(data.size);
+  if (capacity > kGymStreamLimit) return;
+  HeapBlock stream = AllocateBlock(static_cast<size_t>(capacity));
+  if (!stream) return;
+  uLongf produced = static_cast<uLongf>(capacity);
+  if (uncompress(stream.get(), &produced, data.data, static_cast<uLong>(data.size)) != Z_OK) return;
+  *lengthMs = CountGymFrames(stream.get(), produced);
+}
+
+}  // namespace
+
+int CountGymFrames(const uint8_t* data, size_t size) {
+  uint64_t frames = 0;
+  size_t at = 0;
+  while (at < size) {
+    uint8_t command = data[at];
+    if (command == 0x00) {
+      ++frames;
+      at += 1;
+    } else if (command == 0x01 || command == 0x02) {
+      at += 3;
+    } else if (command == 0x03) {
+      at += 2;
+    } else {
+      break;
+    }
+  }
+  uint64_t ms = frames * 100 / 6;
+  return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+}
+
+void DescribeGym(const char* path, TitleText* title, int* lengthMs) {
+  if (!title && !lengthMs) return;
+  if (!PathExtensionIn(path, "GYM", kGymExtensionBytes)) return;
+  File file = File::Open(path, FileMode::ReadShareRead);
+  if (!file.IsOpen()) return;
+  if (!lengthMs) {
+    uint8_t buffer[kTitleHeadBytes];
+    GymTitleFrom(ReadHead(file, buffer, sizeof buffer), *title);
+    return;
+  }
+  // The length walks the whole stream. A file that fits the first read is all there
+  // (the read came back short); a longer one is loaded whole. The title comes from
+  // the same bytes.
+  uint8_t first[kGymFirstRead];
+  ByteView image = ReadHead(file, first, sizeof first);
+  HeapBlock block;
+  if (image.size == sizeof first) {
+    uint32_t size = 0;
+    block = ReadWholeOpenFile(file, &size);
+    if (block) image = ByteView(block.get(), size);
+  }
+  if (title) GymTitleFrom(Slice(image, 0, kTitleHeadBytes), *title);
+  if (!block && image.size == sizeof first) return;  // too long to hold, and no length
+  GymLengthFrom(image, lengthMs);
+}
+
+void ReadGymTitle(const char* path, TitleText& title) { DescribeGym(path, &title, nullptr); }
+void ReadGymLength(const char* path, int* lengthMs) { DescribeGym(path, nullptr, lengthMs); }
+
+}  // namespace orvela

@@ -1,0 +1,34 @@
+// The current NSF song and the song count, taken from the file's header when an NSF
+// file is about to play.
+#include "nsf/nsf.h"
+
+#include "platform/platform.h"
+#include "prepare/bytes.h"
+
+namespace orvela {
+
+volatile int CurrentSongNumber = 1;
+volatile int SongCount = 1;
+char LastNsfPath[kPathSize];
+
+int CurrentSong() { return CurrentSongNumber; }
+
+void TakeNsfSong(const char* path) {
+  int count = 1;
+  File file = File::Open(path, FileMode::ReadShareRead);
+  uint8_t header[kNsfHeaderStart];
+  uint32_t got = 0;
+  if (file.IsOpen() && file.Read(header, sizeof header, &got) && got == sizeof header &&
+      ReadBE32(header) == kNsfMagic) {
+    // Playing the same file again keeps its song: that is how a song change made
+    // through the host's controls survives the restart of the playlist entry.
+    if (CompareNoCase(path, LastNsfPath) != 0) {
+      CopyText(LastNsfPath, sizeof LastNsfPath, path);
+      CurrentSongNumber = header[kNsfStartSongAt] != 0 ? header[kNsfStartSongAt] : 1;
+    }
+    count = header[kNsfSongCountAt] != 0 ? header[kNsfSongCountAt] : 1;
+  }
+  SongCount = count;
+}
+
+}  // namespace orvela
