@@ -1,0 +1,25 @@
+#include "support/settings_reader.h"
+
+#include <cstring>
+
+#include "host/configuration.h"
+
+namespace orvela::test {
+
+namespace {
+int ReadFromMap(const char* key, const char* defaultValue, char* buffer, unsigned size,
+                void* context) {
+  const auto& settings = *static_cast<const Settings*>(context);
+  auto it = settings.find(key);
+  std::string value = it == settings.end() ? defaultValue : it->second;
+  if (value.size() >= size) value.resize(size - 1);
+  std::memcpy(buffer, value.c_str(), value.size() + 1);
+  return static_cast<int>(value.size());
+}
+}  // namespace
+
+void ConfigureFrom(const Settings& settings) {
+  BuildConfiguration(&ReadFromMap, const_cast<Settings*>(&settings));
+}
+
+}  // namespace orvela::test
