@@ -38,6 +38,9 @@ extern volatile int32_t PriorityIndex;
 // The eleven operations in their slot order.
 void FillPlayerOps(PlayerOps* ops);
 
+// LevelCommand with the levels made from volume and pan (volume 128 gives 100).
+void SendLevels(DriverPlayer* player);
+
 // Asks a running driver to end, through s or a temporary session when s is null.
 void ShutdownDriver(DriverSession* s);
 

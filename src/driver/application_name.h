@@ -1,0 +1,17 @@
+// The program path that starting the driver names explicitly.
+#pragma once
+#include <cstddef>
+
+namespace orvela {
+
+// The driver setting may begin with an unquoted path holding a blank
+// ("C:\Program Files\...\mdxdrv.exe /A2"). Left to itself, process creation would try
+// "C:\Program.exe" and the like first. For such a command line, out receives the
+// program path: the longest prefix before any double quote that ends in ".exe" (any
+// case) and is followed by a blank or the end, when it holds a blank and a directory
+// part. Answers false, with out empty, for every other command line (a quoted path, a
+// path without blanks, a bare program name the system searches for) and when the
+// path does not fit size bytes.
+bool DriverApplicationName(const char* commandLine, char* out, size_t size);
+
+}  // namespace orvela

@@ -1,0 +1,65 @@
+// Which program path starting the driver names explicitly.
+#include <gtest/gtest.h>
+
+#include "driver/application_name.h"
+#include "platform/platform.h"
+
+namespace orvela {
+namespace {
+
+TEST(DriverApplicationName, OnlyAnUnquotedDirectoryPathWithABlankIsNamed) {
+  struct Case {
+    const char* commandLine;
+    const char* program;  // null: the command line alone names the program
+  };
+  const Case cases[] = {
+      {"C:\\Program Files\\Winamp\\Plugins\\mdxdrv.exe /A2 /X \"C:\\m\\a.mdx\"",
+       "C:\\Program Files\\Winamp\\Plugins\\mdxdrv.exe"},
+      {"C:\\Program Files\\Winamp\\Plugins\\MDXDRV.EXE /A2", "C:\\Program Files\\Winamp\\Plugins\\MDXDRV.EXE"},
+      {"C:\\Program Files\\mdxdrv.exe", "C:\\Program Files\\mdxdrv.exe"},
+      {"C:\\Program Files\\mdxdrv.exe\t/A2", "C:\\Program Files\\mdxdrv.exe"},
+      // The longest such prefix: a directory may itself end in ".exe ".
+      {"C:\\Program Files\\old.exe tools\\mdxdrv.exe /A2 \"x.mdx\"",
+       "C:\\Program Files\\old.exe tools\\mdxdrv.exe"},
+      {"D:\\my drv/mdxdrv.Exe /A2", "D:\\my drv/mdxdrv.Exe"},
+      // The song's path is always quoted; nothing inside it is taken for the program.
+      {"C:\\Program Files\\mdxdrv.exe /A2 \"C:\\dir.exe x\\a.mdx\"", "C:\\Program Files\\mdxdrv.exe"},
+      {"\"C:\\Program Files\\mdxdrv.exe\" /A2 \"a.mdx\"", nullptr},
+      {"C:\\Plugins\\mdxdrv.exe /A2 \"C:\\my songs\\a.mdx\"", nullptr},
+      {"mdxdrv.exe /A2 \"a.mdx\"", nullptr},
+      {"my driver.exe /A2 \"a.mdx\"", nullptr},
+      {"C:\\Program Files\\mdxdrv /A2 \"a.mdx\"", nullptr},
+      {"C:\\Program Files\\mdxdrv.exe/A2 \"a.mdx\"", nullptr},
+      {"C:\\Program Files\\mdxdrv.exec /A2", nullptr},
+      {"C:\\Program Files\\\"mdxdrv.exe\" /A2", nullptr},
+      {"", nullptr},
+      {".exe", nullptr},
+  };
+  for (const Case& c : cases) {
+    char out[260] = "junk";
+    bool named = DriverApplicationName(c.commandLine, out, sizeof out);
+    EXPECT_EQ(c.program != nullptr, named) << c.commandLine;
+    EXPECT_STREQ(c.program ? c.program : "", out) << c.commandLine;
+  }
+}
+
+TEST(DriverApplicationName, DoubleByteCharactersAreSteppedOverWhole) {
+  SetLeadByteCodePage(932);  // no effect on Windows, which asks the system
+  ASSERT_TRUE(IsLeadByte(0x95)) << "needs code page 932";
+  char out[260];
+  // 0x95 0x5C is one character: its second byte is no directory separator.
+  EXPECT_FALSE(DriverApplicationName("\x95\x5C drv.exe /A2 \"a.mdx\"", out, sizeof out));
+  EXPECT_TRUE(DriverApplicationName("C:\\\x95\x5C dir\\drv.exe /A2", out, sizeof out));
+  EXPECT_STREQ("C:\\\x95\x5C dir\\drv.exe", out);
+}
+
+TEST(DriverApplicationName, APathThatDoesNotFitIsNotNamed) {
+  char out[16] = "junk";
+  EXPECT_FALSE(DriverApplicationName("C:\\Program Files\\mdxdrv.exe /A2", out, sizeof out));
+  EXPECT_STREQ("", out);
+  char exact[28];
+  EXPECT_TRUE(DriverApplicationName("C:\\Program Files\\mdxdrv.exe /A2", exact, sizeof exact));
+}
+
+}  // namespace
+}  // namespace orvela

@@ -1,0 +1,277 @@
+// The player's operations against this process playing the driver: what each command
+// puts into the area, which replies count, and the steps of Start.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/area_driver.h"
+#include "driver/driver_player.h"
+#include "driver/message_bytes.h"
+#include "driver/protocol.h"
+#include "driver/test_files.h"
+#include "driver/test_player.h"
+
+namespace orvela {
+namespace {
+
+using test::Act;
+using test::AreaDriver;
+using test::AreaOptions;
+using test::MessageBytes;
+using test::PlayerHandle;
+using test::Response;
+using test::SeenRequest;
+
+// Answers every request with the same values.
+void AnswerAll(AreaDriver& driver, std::vector<int32_t> values) {
+  driver.Serve([values](const SeenRequest&) { return test::Reply(values); });
+}
+
+std::vector<uint8_t> Sent(AreaDriver& driver, size_t index, size_t count) {
+  auto seen = driver.Seen();
+  if (index >= seen.size()) return {};
+  return test::Head(seen[index].message, count);
+}
+
+TEST(DriverPlayer, EachCommandPutsItsLayoutIntoTheArea) {
+  struct Case {
+    const char* name;
+    void (*run)(DriverPlayer*);
+    MessageBytes expected;
+  };
+  const Case cases[] = {
+      {"pause", [](DriverPlayer* p) { p->ops.SetPaused(p, 1); }, MessageBytes().Value(1).Value(0).Value(0)},
+      {"resume", [](DriverPlayer* p) { p->ops.SetPaused(p, 0); }, MessageBytes().Value(1).Value(1).Value(0)},
+      {"pause 7", [](DriverPlayer* p) { p->ops.SetPaused(p, 7); }, MessageBytes().Value(1).Value(0).Value(0)},
+      {"halt", [](DriverPlayer* p) { p->ops.Halt(p); }, MessageBytes().Value(1).Value(2).Value(0)},
+      {"seek 0", [](DriverPlayer* p) { p->ops.Seek(p, 0); }, MessageBytes().Value(4).Value(1).Value(0)},
+      {"seek 250", [](DriverPlayer* p) { p->ops.Seek(p, 250); }, MessageBytes().Value(4).Value(251).Value(0)},
+      {"position", [](DriverPlayer* p) { p->ops.GetPosition(p); }, MessageBytes().Value(4).Value(0).Value(0)},
+      {"state", [](DriverPlayer* p) { p->started = 1; p->ops.IsPlaying(p); },
+       MessageBytes().Value(1).Value(-1).Value(0)},
+      {"start", [](DriverPlayer* p) { p->ops.Start(p); },
+       MessageBytes().Value(3).Text("drv.exe /A2 \"a.mdx\"").Value(0).Value(0)},
+      {"shutdown", [](DriverPlayer*) { ShutdownDriver(nullptr); },
+       MessageBytes().Value(5).Text("MDXDRV WIN32").Value(0)},
+  };
+  for (const Case& c : cases) {
+    AreaDriver driver;
+    ASSERT_TRUE(driver.Ready());
+    AnswerAll(driver, {3, 4, -1});
+    PlayerHandle player(test::NewPlayer("drv.exe /A2 \"a.mdx\""));
+    c.run(player.get());
+    ASSERT_TRUE(driver.WaitForRequests(1, 5000)) << c.name;
+    const auto& expected = c.expected.Bytes();
+    EXPECT_EQ(expected, Sent(driver, 0, expected.size())) << c.name;
+    EXPECT_EQ(1u, driver.Seen().size()) << c.name;
+    EXPECT_EQ(0, driver.Request()) << c.name;
+    EXPECT_EQ(-1, driver.Lock()) << c.name;
+  }
+}
+
+TEST(DriverPlayer, LevelsFollowVolumeAndPanWithTheDriversScale) {
+  struct Case {
+    int volume, pan, left, right;
+  };
+  const Case cases[] = {
+      {128, 0, 100, 100}, {255, 0, 199, 199}, {128, 64, 49, 100}, {128, -64, 100, 49},
+      {128, 127, 0, 100}, {128, -127, 100, 0}, {0, 0, 0, 0},      {1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    AreaDriver driver;
+    ASSERT_TRUE(driver.Ready());
+    AnswerAll(driver, {11, 0});
+    PlayerHandle player(test::NewPlayer(""));
+    player->ops.SetPan(player.get(), c.pan);
+    player->ops.SetVolume(player.get(), c.volume);
+    ASSERT_TRUE(driver.WaitForRequests(2, 5000));
+    auto expected = MessageBytes().Value(11).Value(c.left).Value(c.right).Value(0).Bytes();
+    EXPECT_EQ(expected, Sent(driver, 1, expected.size())) << c.volume << " " << c.pan;
+    EXPECT_EQ(c.volume, player->volume);
+    EXPECT_EQ(c.pan, player->pan);
+  }
+}
+
+TEST(DriverPlayer, IsPlayingAcceptsOnlyAWellFormedPlayingOrPausedState) {
+  struct Case {
+    std::vector<int32_t> reply;
+    int playing;
+  };
+  const Case cases[] = {
+      {{1, 8, 0, 0}, 1},  {{1, 8, 0, 1}, 1},  {{1, 12, 0, 1}, 1}, {{1, 8, 0, 2}, 0},
+      {{1, 8, 0, -1}, 0}, {{1, 8, 1, 1}, 0},  {{1, 7, 0, 1}, 0},  {{1, 4, 0, 1}, 0},
+      {{3, 8, 0, 1}, 0},  {{-1, 8, 0, 1}, 0},
+  };
+  for (const Case& c : cases) {
+    AreaDriver driver;
+    ASSERT_TRUE(driver.Ready());
+    AnswerAll(driver, c.reply);
+    PlayerHandle player(test::NewPlayer(""));
+    player->started = 1;
+    EXPECT_EQ(c.playing, player->ops.IsPlaying(player.get()))
+        << c.reply[0] << "," << c.reply[1] << "," << c.reply[2] << "," << c.reply[3];
+  }
+}
+
+TEST(DriverPlayer, IsPlayingWithoutTheSongAsksNobody) {
+  AreaDriver driver;
+  ASSERT_TRUE(driver.Ready());
+  AnswerAll(driver, {1, 8, 0, 1});
+  PlayerHandle player(test::NewPlayer(""));
+  EXPECT_EQ(0, player->ops.IsPlaying(player.get()));
+  EXPECT_FALSE(driver.WaitForRequests(1, 100));
+}
+
+TEST(DriverPlayer, GetPositionAcceptsOnlyAWellFormedReply) {
+  struct Case {
+    std::vector<int32_t> reply;
+    int position;
+  };
+  const Case cases[] = {
+      {{4, 8, 0, 1234}, 1234}, {{4, 16, 0, 99}, 99}, {{5, 8, 0, 1234}, 0},
+      {{4, 7, 0, 1234}, 0},    {{4, 8, 1, 1234}, 0}, {{4, -8, 0, 1234}, 0},
+  };
+  for (const Case& c : cases) {
+    AreaDriver driver;
+    ASSERT_TRUE(driver.Ready());
+    AnswerAll(driver, c.reply);
+    PlayerHandle player(test::NewPlayer(""));
+    EXPECT_EQ(c.position, player->ops.GetPosition(player.get()))
+        << c.reply[0] << "," << c.reply[1] << "," << c.reply[2];
+  }
+}
+
+TEST(DriverPlayer, ADriverOutOfReachGivesZeroesAndHaltStillClearsStarted) {
+  PlayerHandle player(test::NewPlayer(""));
+  player->started = 1;
+  EXPECT_EQ(0, player->ops.GetPosition(player.get()));
+  EXPECT_EQ(0, player->ops.IsPlaying(player.get()));
+  player->ops.Halt(player.get());
+  EXPECT_EQ(0, player->started);
+  EXPECT_EQ(1, player->driverSession.available);
+}
+
+TEST(DriverPlayer, HaltThenDestroySendsTwoStops) {
+  AreaDriver driver;
+  ASSERT_TRUE(driver.Ready());
+  AnswerAll(driver, {1, 0});
+  DriverPlayer* player = test::NewPlayer("");
+  player->started = 1;
+  player->ops.Halt(player);
+  EXPECT_EQ(0, player->started);
+  player->ops.Destroy(player);
+  ASSERT_TRUE(driver.WaitForRequests(2, 5000));
+  auto stop = MessageBytes().Value(1).Value(2).Value(0).Bytes();
+  EXPECT_EQ(stop, Sent(driver, 0, stop.size()));
+  EXPECT_EQ(stop, Sent(driver, 1, stop.size()));
+  EXPECT_EQ(2u, driver.Seen().size());
+}
+
+TEST(DriverPlayer, PriorityAndBitrateAskNobody) {
+  AreaDriver driver;
+  ASSERT_TRUE(driver.Ready());
+  AnswerAll(driver, {1, 0});
+  PlayerHandle player(test::NewPlayer(""));
+  const int32_t saved = PriorityIndex;
+  PriorityIndex = 3;
+  EXPECT_EQ(3, player->ops.GetPriority(player.get()));
+  PriorityIndex = saved;
+  EXPECT_EQ(0, player->ops.GetBitrate(player.get()));
+  EXPECT_FALSE(driver.WaitForRequests(1, 100));
+}
+
+// Start against a driver that stays: the answer decides how many requests it sees.
+TEST(DriverStart, TheAnswerToTheCommandLineDecidesWhatFollows) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> reply;
+    size_t requests;  // the command line, then the exit request on a restart
+  };
+  const Case cases[] = {
+      {"taken", {3, 4, -1}, 1},
+      {"no restart", {3, 4, 0}, 1},
+      {"restart", {3, 4, 5}, 2},
+      {"bad echo", {4, 4, 5}, 1},
+      {"short count", {3, 3, 5}, 1},
+  };
+  std::string marks = test::FreshDirectory("orvela-start") + "marks.txt";
+  SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
+  for (const Case& c : cases) {
+    AreaDriver driver;
+    ASSERT_TRUE(driver.Ready());
+    std::vector<int32_t> reply = c.reply;
+    driver.Serve([reply](const SeenRequest& seen) {
+      return test::CodeOf(seen) == driver::kCommandLineCommand ? test::Reply(reply)
+                                                               : test::Reply({5, 0});
+    });
+    // Were the driver started, the decoy would leave its mark.
+    std::string commandLine = test::ProgramDirectory() + "driver_decoy.exe /A2 \"song.mdx\"";
+    PlayerHandle player(test::NewPlayer(commandLine));
+    player->ops.Start(player.get());
+    EXPECT_EQ(1, player->started) << c.name;
+    EXPECT_EQ(c.requests, driver.Seen().size()) << c.name;
+    auto handOver = MessageBytes().Value(3).Text(commandLine).Value(0).Value(0).Bytes();
+    EXPECT_EQ(handOver, Sent(driver, 0, handOver.size())) << c.name;
+    if (c.requests == 2) {
+      auto exit = MessageBytes().Value(5).Text("").Value(0).Bytes();
+      EXPECT_EQ(exit, Sent(driver, 1, exit.size())) << c.name;
+    }
+    EXPECT_EQ(-1, driver.Lock()) << c.name;
+    EXPECT_EQ(0, driver.Request()) << c.name;
+
+    player->ops.Start(player.get());
+    EXPECT_EQ(c.requests, driver.Seen().size()) << c.name << ": a started player sends nothing";
+  }
+  EXPECT_FALSE(test::WaitForText(marks, "image=", 300));
+}
+
+TEST(DriverStart, ARestartedDriverThatWentAwayIsStartedAnewWithTheCommandLine) {
+  std::string marks = test::FreshDirectory("orvela-restart") + "marks.txt";
+  SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
+  std::string commandLine = test::ProgramDirectory() + "driver_decoy.exe /A2 \"song.mdx\"";
+  PlayerHandle player(test::NewPlayer(commandLine));
+  {
+    AreaDriver driver;
+    ASSERT_TRUE(driver.Ready());
+    driver.Serve([](const SeenRequest& seen) {
+      if (test::CodeOf(seen) == driver::kCommandLineCommand) return test::Reply({3, 4, 5});
+      return Response{Act::Exit, {5, 0}};
+    });
+    player->ops.Start(player.get());
+    EXPECT_EQ(2u, driver.Seen().size());
+  }
+  // The decoy makes no area, so the open after its launch fails.
+  EXPECT_EQ(0, player->started);
+  ASSERT_TRUE(test::WaitForText(marks, "image=", 5000));
+  std::string text = test::ReadWholeText(marks);
+  EXPECT_NE(std::string::npos, text.find("cmdline=" + commandLine + "\n")) << text;
+  EXPECT_EQ(text.find("image="), text.rfind("image=")) << "one process: " << text;
+}
+
+TEST(DriverStart, WithNoDriverAtAllTheDriverIsStartedAndNothingIsSent) {
+  std::string marks = test::FreshDirectory("orvela-launch") + "marks.txt";
+  SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
+  std::string commandLine = test::ProgramDirectory() + "driver_decoy.exe /A2 /X \"a b.mdx\"";
+  PlayerHandle player(test::NewPlayer(commandLine));
+  player->ops.Start(player.get());
+  EXPECT_EQ(0, player->started);
+  ASSERT_TRUE(test::WaitForText(marks, "image=", 5000));
+  std::string text = test::ReadWholeText(marks);
+  EXPECT_NE(std::string::npos, text.find("cmdline=" + commandLine + "\n")) << text;
+  EXPECT_EQ(text.find("image="), text.rfind("image=")) << "one process: " << text;
+}
+
+TEST(DriverShutdown, WithNoDriverItReturnsWithoutStartingOne) {
+  std::string marks = test::FreshDirectory("orvela-shutdown") + "marks.txt";
+  SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
+  DriverSession session{};
+  std::strcpy(session.commandLine, (test::ProgramDirectory() + "driver_decoy.exe").c_str());
+  InitDriverSession(&session);
+  ShutdownDriver(&session);
+  ShutdownDriver(nullptr);
+  EXPECT_EQ(1, session.available);
+  EXPECT_FALSE(test::WaitForText(marks, "image=", 500));
+}
+
+}  // namespace
+}  // namespace orvela
