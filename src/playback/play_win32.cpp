@@ -1,0 +1,86 @@
+// Play: prepares the file for the driver, builds the player and starts its thread.
+#include <process.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/driver_player.h"
+#include "host/paths.h"
+#include "info/file_info.h"
+#include "mdc/convert.h"
+#include "nsf/nsf.h"
+#include "playback/command_line.h"
+#include "playback/playback.h"
+#include "playback/playback_state.h"
+#include "prepare/gym_prepare.h"
+#include "prepare/mdx_prepare.h"
+#include "prepare/scratch.h"
+
+namespace orvela {
+
+namespace {
+
+unsigned __stdcall PlaybackThreadMain(void* player) {
+  PlaybackThread(static_cast<DriverPlayer*>(player));
+  return 0;
+}
+
+const char* PrepareByExtension(const char* path, char* pdxDirectory) {
+  if (PathExtensionIn(path, "MDX")) return PrepareMdx(path, pdxDirectory);
+  if (PathExtensionIn(path, "MDC")) return ConvertMdc(path, pdxDirectory);
+  if (PathExtensionIn(path, "NSF")) return SelectNsfSong(path);
+  return PrepareGym(path);
+}
+
+}  // namespace
+
+DriverPlayer* CreatePlayer(const char* path) {
+  DeleteAllScratch();
+  char PdxDirectory[kPathSize] = "";
+  auto* player = static_cast<DriverPlayer*>(std::calloc(1, sizeof(DriverPlayer)));
+  if (!player) return nullptr;
+  RemoveHooks();
+  const char* prepared = PrepareByExtension(path, PdxDirectory);
+  if (!BuildCommandLine(player->driverSession.commandLine, PdxDirectory, prepared)) {
+    std::free(player);
+    return nullptr;
+  }
+  InitDriverSession(&player->driverSession);
+  player->started = 0;
+  player->volume = 128;
+  player->pan = 0;
+  player->self = player;
+  FillPlayerOps(&player->ops);
+  return player;
+}
+
+int Play(const char* path) {
+  // The host's paths stop at 259 characters; a longer one cannot be recorded whole.
+  if (!path || strnlen(path, kPathSize) >= kPathSize) return -1;
+  if (!PlayIdle.Take()) return 1;
+  CopyText(CurrentFile, kPathSize, path);
+  int length = 0;
+  GetFileInfo(nullptr, nullptr, &length);
+  LengthMs = length;
+  DriverPlayer* player = CreatePlayer(path);
+  if (RequestEvent && ThreadDoneEvent) {
+    if (!player) {
+      PlayIdle.Release();
+      return 0;
+    }
+    uintptr_t thread = _beginthreadex(nullptr, 0, &PlaybackThreadMain, player, 0, nullptr);
+    if (thread == 0) {
+      // Nothing may stay locked, or every later Play is refused and Stop waits for ever.
+      player->ops.Destroy(player);
+      PlayIdle.Release();
+      return -1;
+    }
+    CloseHandle(reinterpret_cast<HANDLE>(thread));
+    return 0;
+  }
+  if (player) player->ops.Destroy(player);
+  PlayIdle.Release();
+  return 0;
+}
+
+}  // namespace orvela

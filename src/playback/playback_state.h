@@ -1,0 +1,40 @@
+// Module-wide state of playback, shared by the host's entries and the playback thread.
+#pragma once
+#include <windows.h>
+
+#include "driver/driver_player.h"
+
+namespace orvela {
+
+// A 32-bit word, 1 = free: taken by exchanging it with 0 and seeing 1 come back.
+struct TryLock {
+  volatile LONG word = 1;
+  bool Take() { return InterlockedExchange(&word, 0) == 1; }
+  void Release() { InterlockedExchange(&word, 1); }
+  bool IsFree() const { return word != 0; }
+};
+
+constexpr LONG StopRequest = 2;
+constexpr LONG PauseRequest = 4;
+constexpr LONG ResumeRequest = 8;
+constexpr LONG SeekRequest = 16;
+
+constexpr UINT kEndOfPlaybackMessage = WM_USER + 2;  // 1026, the host's end-of-file notice
+constexpr DWORD kPassWaitMs = 10;
+
+extern volatile LONG LengthMs;
+extern volatile LONG OutputTimeMs;
+extern volatile LONG PausedFlag;
+extern volatile LONG SeekTargetMs;
+extern volatile LONG PendingRequests;
+extern TryLock PlayIdle;
+extern TryLock StopLock;
+extern HANDLE RequestEvent;     // automatic reset; wakes the playback thread
+extern HANDLE ThreadDoneEvent;  // manual reset; signalled whenever no playback thread runs
+extern const int ThreadPriorities[7];
+
+void PostRequest(LONG bit);
+void PlaybackThread(DriverPlayer* player);
+DriverPlayer* CreatePlayer(const char* path);
+
+}  // namespace orvela

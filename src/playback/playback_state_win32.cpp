@@ -1,0 +1,19 @@
+#include "playback/playback_state.h"
+
+namespace orvela {
+
+volatile LONG LengthMs = 0;
+volatile LONG OutputTimeMs = 0;
+volatile LONG PausedFlag = 0;
+volatile LONG SeekTargetMs = 0;
+volatile LONG PendingRequests = 0;
+TryLock PlayIdle;
+TryLock StopLock;
+HANDLE RequestEvent = nullptr;
+HANDLE ThreadDoneEvent = nullptr;
+const int ThreadPriorities[7] = {
+    THREAD_PRIORITY_IDLE,         THREAD_PRIORITY_LOWEST, THREAD_PRIORITY_BELOW_NORMAL,
+    THREAD_PRIORITY_NORMAL,       THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST,
+    THREAD_PRIORITY_TIME_CRITICAL};
+
+}  // namespace orvela
