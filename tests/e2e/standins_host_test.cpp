@@ -1,0 +1,148 @@
+// The stand-in host behaves as the module expects of its host: it fills the record's
+// host fields around Init, keeps its three windows on one thread, answers the
+// is-playing query, moves through its playlist on its commands and on 1026, and closes
+// with Quit and FreeLibrary. A fake module of the tests' own plays the songs.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/win32/standin_driver_control.h"
+#include "support/win32/standin_events.h"
+#include "support/win32/standin_host_run.h"
+#include "support/win32/standin_paths.h"
+
+namespace orvela::test {
+namespace {
+
+constexpr unsigned kRunBound = 60000;
+
+class StandinHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetEnvironmentVariableA("STANDINS_FAKE_LOG", fakeLog_.c_str()); }
+  void TearDown() override { SetEnvironmentVariableA("STANDINS_FAKE_LOG", nullptr); }
+
+  StandinHostRun Run(const std::string& options, const std::vector<std::string>& songs) {
+    std::string arguments = options + " " + Quoted(BuildBinPath("standins_fake_module.dll"));
+    for (const std::string& song : songs) arguments += " " + Quoted(dir_.File(song));
+    StandinHostRun run = RunStandinHost(arguments, kRunBound);
+    EXPECT_TRUE(run.finished) << run.output;
+    return run;
+  }
+
+  std::vector<StandinEvent> FakeLog() const { return ReadStandinLog(fakeLog_); }
+
+  StandinTempDir dir_{"standins_host"};
+  std::string fakeLog_ = dir_.File("fake.log");
+};
+
+std::vector<long long> Field(const std::vector<StandinEvent>& events, const std::string& name,
+                             const std::string& key) {
+  std::vector<long long> values;
+  for (const StandinEvent& e : EventsNamed(events, name)) values.push_back(e.Int(key));
+  return values;
+}
+
+size_t FirstIndex(const std::vector<StandinEvent>& events, const std::string& name) {
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (events[i].name == name) return i;
+  }
+  return events.size();
+}
+
+TEST_F(StandinHostTest, PlaysThePlaylistThroughMovingOnAtEachEndOfSong) {
+  StandinHostRun run = Run("", {"a_150.fake", "b_150.fake", "c_150.fake"});
+  SCOPED_TRACE(run.output);
+  EXPECT_EQ(run.exitCode, 0);
+  const std::vector<StandinEvent>& e = run.events;
+  ASSERT_EQ(EventsNamed(e, "module").size(), 1u);
+  EXPECT_EQ(EventsNamed(e, "module")[0].Int("version"), 0x100);
+  std::vector<StandinEvent> entries = EventsNamed(e, "entry");
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[1].Get("title"), "b_150.fake");
+  EXPECT_EQ(entries[1].Int("length"), 150);
+  EXPECT_EQ(Field(e, "play", "index"), (std::vector<long long>{0, 1, 2}));
+  EXPECT_EQ(Field(e, "play", "result"), (std::vector<long long>{0, 0, 0}));
+  EXPECT_EQ(Field(e, "started", "length"), (std::vector<long long>{150, 150, 150}));
+  EXPECT_EQ(Field(e, "end", "index"), (std::vector<long long>{0, 1, 2}));
+  std::vector<StandinEvent> setinfo = EventsNamed(e, "setinfo");
+  ASSERT_EQ(setinfo.size(), 3u);
+  for (const StandinEvent& s : setinfo) {
+    EXPECT_EQ(s.Get("values"), "0,0,2,1");
+    EXPECT_EQ(s.Get("thread"), "other");  // the module's own thread
+  }
+  EXPECT_EQ(CountEvents(e, "done"), 1u);
+  EXPECT_LT(FirstIndex(e, "done"), FirstIndex(e, "quit"));
+  EXPECT_LT(FirstIndex(e, "quit"), FirstIndex(e, "free"));
+
+  std::vector<StandinEvent> fake = FakeLog();
+  std::vector<StandinEvent> init = EventsNamed(fake, "init");
+  ASSERT_EQ(init.size(), 1u);
+  EXPECT_EQ(init[0].Get("class"), "Winamp v1.x");
+  EXPECT_EQ(init[0].Int("instance"), 1);
+  EXPECT_EQ(init[0].Int("eq"), 1);
+  EXPECT_EQ(init[0].Int("pe"), 1);
+  EXPECT_EQ(init[0].Int("setinfo"), 0);  // filled only after Init
+  EXPECT_EQ(CountEvents(fake, "play"), 3u);
+  EXPECT_EQ(CountEvents(fake, "quit"), 1u);
+  EXPECT_EQ(CountEvents(fake, "detach"), 1u);
+  EXPECT_LT(FirstIndex(fake, "quit"), FirstIndex(fake, "detach"));
+}
+
+TEST_F(StandinHostTest, AnswersTheIsPlayingQueryAndAsksThePositionFromAnotherThread) {
+  StandinHostRun run =
+      Run("--script=\"waitfor start; query; pause; query; waitfor paused 1; unpause; "
+          "query; seek 5000; waitfor position 5000; position; stop; query\"",
+          {"long_60000.fake"});
+  SCOPED_TRACE(run.output);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Field(run.events, "query", "value"), (std::vector<long long>{1, 3, 1, 0}));
+  EXPECT_EQ(CountEvents(run.events, "timeout"), 0u);
+  std::vector<StandinEvent> positions = EventsNamed(run.events, "position");
+  ASSERT_EQ(positions.size(), 1u);
+  EXPECT_GE(positions[0].Int("ms"), 5000);
+  EXPECT_EQ(positions[0].Int("length"), 60000);
+  EXPECT_EQ(CountEvents(run.events, "end"), 0u);  // stopped, not ended
+  std::vector<StandinEvent> quit = EventsNamed(FakeLog(), "quit");
+  ASSERT_EQ(quit.size(), 1u);
+  EXPECT_GT(quit[0].Int("offthread"), 0);
+}
+
+TEST_F(StandinHostTest, CommandsMoveThroughThePlaylistFromAnyOfItsWindows) {
+  StandinHostRun run = Run(
+      "--script=\"waitfor start; next; waitfor start; prev pe; waitfor start; next eq; "
+      "waitfor start; next; waitfor start; waitfor end; waitfor done\"",
+      {"a_60000.fake", "b_60000.fake", "c_100.fake"});
+  SCOPED_TRACE(run.output);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Field(run.events, "play", "index"), (std::vector<long long>{0, 1, 0, 1, 2}));
+  std::vector<StandinEvent> commands = EventsNamed(run.events, "command");
+  ASSERT_GE(commands.size(), 3u);
+  EXPECT_EQ(commands[2].Get("window"), "pe");
+  EXPECT_EQ(commands[2].Int("id"), 40044);
+  EXPECT_EQ(Field(run.events, "end", "index"), (std::vector<long long>{2}));
+  EXPECT_EQ(CountEvents(run.events, "done"), 1u);
+}
+
+TEST_F(StandinHostTest, AWaitThatRunsOutEndsTheRunStillCleanly) {
+  StandinHostRun run = Run("--script=\"waitfor end 200\"", {"a_60000.fake"});
+  SCOPED_TRACE(run.output);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(CountEvents(run.events, "timeout"), 1u);
+  EXPECT_EQ(CountEvents(run.events, "stop"), 1u);
+  EXPECT_EQ(CountEvents(run.events, "quit"), 1u);
+  EXPECT_EQ(CountEvents(run.events, "free"), 1u);
+}
+
+TEST_F(StandinHostTest, AModuleThatCannotBeLoadedEndsTheRunAtOnce) {
+  StandinHostRun run = RunStandinHost(Quoted(dir_.File("missing.dll")), kRunBound);
+  EXPECT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 4);
+  EXPECT_EQ(CountEvents(run.events, "error"), 1u);
+  EXPECT_EQ(CountEvents(run.events, "init"), 0u);
+}
+
+}  // namespace
+}  // namespace orvela::test

@@ -1,0 +1,105 @@
+#include <windows.h>
+
+#include "support/win32/standin_paths.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace orvela::test {
+
+std::string WindowsPathOf(const std::string& path) {
+  if (path.empty() || path[0] != '/') return path;
+  std::string result = "Z:" + path;
+  for (char& c : result) {
+    if (c == '/') c = '\\';
+  }
+  return result;
+}
+
+std::string BuildBinPath(const std::string& name) {
+  const char* build = std::getenv("ORVELA_BUILD_DIR");
+  std::string dir = build ? WindowsPathOf(build) : std::string(".");
+  if (!dir.empty() && dir.back() != '\\') dir += '\\';
+  return dir + "bin\\" + name;
+}
+
+std::string StandinDriverExe() { return BuildBinPath("standin_driver.exe"); }
+std::string StandinHostExe() { return BuildBinPath("standin_host.exe"); }
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+StandinTempDir::StandinTempDir(const std::string& stem) {
+  static LONG counter = 0;
+  char temp[MAX_PATH];
+  DWORD n = GetTempPathA(sizeof temp, temp);
+  std::string base = n > 0 && n < sizeof temp ? std::string(temp, n) : std::string(".\\");
+  if (base.back() != '\\') base += '\\';
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[96];
+    std::snprintf(name, sizeof name, "%s_%lu_%ld", stem.c_str(), GetCurrentProcessId(),
+                  InterlockedIncrement(&counter));
+    std::string candidate = base + name;
+    if (CreateDirectoryA(candidate.c_str(), nullptr)) {
+      path_ = candidate + "\\";
+      return;
+    }
+  }
+}
+
+namespace {
+
+void RemoveTree(const std::string& directory, int depth) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((directory + "*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (depth < 8) RemoveTree(directory + name + "\\", depth + 1);
+      } else {
+        DeleteFileA((directory + name).c_str());
+      }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryA(directory.c_str());
+}
+
+}  // namespace
+
+StandinTempDir::~StandinTempDir() {
+  if (!path_.empty()) RemoveTree(path_, 0);
+}
+
+std::string StandinTempDir::Directory(const std::string& name) const {
+  std::string path = path_ + name + "\\";
+  CreateDirectoryA(path.c_str(), nullptr);
+  return path;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  return ok && written == bytes.size();
+}
+
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
+  bytes->clear();
+  // Shared for writing too: the stand-in driver may be appending to its log.
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes->append(buffer, got);
+  CloseHandle(file);
+  return true;
+}
+
+}  // namespace orvela::test

@@ -1,0 +1,23 @@
+// The stand-in host's command line: standin_host [options] MODULE.dll [FILE ...]
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvela::standin {
+
+struct HostOptions {
+  std::string modulePath;
+  std::vector<std::string> playlist;
+  std::string script;        // --script=...; empty: play the playlist through
+  bool human = false;        // --human: title, length and a live progress bar
+  bool autoplay = true;      // --no-autoplay: wait for the script's "play"
+  int32_t sampleMs = 0;      // --sample=MS: a position line every MS while playing
+  int32_t timeoutMs = 120000;  // --timeout=MS: the whole run's bound
+};
+
+// false (with a reason) for an unknown option or a missing module path.
+bool ParseHostArguments(const std::vector<std::string>& arguments, HostOptions* options,
+                        std::string* error);
+
+}  // namespace orvela::standin
