@@ -1,0 +1,195 @@
+// Damaged files of every format the module reads, through every reader and preparer
+// that takes them. Memory faults are the sanitizers' to catch; the checks here are the
+// answers every input must get. The number of inputs tried, and of those that broke a
+// check, go to <build>/figures/damaged_inputs.txt for the reliability summary.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "damaged_corpora.h"
+#include "damaged_input_checks.h"
+#include "host/configuration.h"
+#include "info/file_info.h"
+#include "mdc/convert.h"
+#include "nsf/nsf.h"
+#include "prepare/gym_prepare.h"
+#include "prepare/lzx.h"
+#include "prepare/mdx_prepare.h"
+#include "prepare/scratch.h"
+#include "support/mdx_checker.h"
+#include "support/prepare_fixtures.h"
+
+namespace orvela {
+namespace {
+
+using test::Bytes;
+using test::CorpusWorkspace;
+using test::Fixtures;
+
+size_t InputsTried = 0;
+size_t InputsFailed = 0;
+
+// Writes the figures once every test has run.
+class DamagedInputFigures : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    const char* build = std::getenv("ORVELA_BUILD_DIR");
+    if (!build || !*build) return;
+    std::filesystem::path dir = std::filesystem::path(build) / "figures";
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    std::ofstream out(dir / "damaged_inputs.txt", std::ios::trunc);
+    out << "damaged=" << InputsTried << "\n" << "findings=" << InputsFailed << "\n";
+  }
+};
+[[maybe_unused]] const auto* const kFigures =
+    ::testing::AddGlobalTestEnvironment(new DamagedInputFigures);
+
+void ResetModuleState() {
+  for (auto& entry : PdxSearchPaths) entry[0] = '\0';
+  DeleteAllScratch();
+  LastNsfPath[0] = '\0';
+  CurrentSongNumber = 1;
+  SongCount = 1;
+}
+
+class BadInput : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetModuleState(); }
+  void TearDown() override { ResetModuleState(); }
+
+  // Runs every input; the first findings are reported with the input that caused them.
+  // preparedSlot, when given, is the scratch slot a successful preparation fills: the
+  // corpus must reach both outcomes, or it only ever tests the early refusal.
+  void Run(const test::DamagedInputs& corpus,
+           const std::function<std::string(const Bytes&)>& tryOne,
+           const char* preparedSlot = nullptr) {
+    constexpr size_t kReported = 20;
+    std::vector<std::string> findings;
+    size_t prepared = 0;
+    for (const auto& input : corpus) {
+      std::string finding = tryOne(input.bytes);
+      ++InputsTried;
+      if (preparedSlot && preparedSlot[0] != '\0') ++prepared;
+      if (finding.empty()) continue;
+      ++InputsFailed;
+      if (findings.size() < kReported) findings.push_back(input.name + ": " + finding);
+    }
+    std::string report;
+    for (const auto& f : findings) report += "\n  " + f;
+    EXPECT_TRUE(findings.empty()) << "inputs that broke a check (first " << kReported << "):"
+                                  << report;
+    if (preparedSlot) {
+      EXPECT_GT(prepared, 0u) << "no input of the corpus was prepared";
+      EXPECT_LT(prepared, corpus.size()) << "every input of the corpus was prepared";
+    }
+  }
+
+  test::ScopedTempDirectory temp_;
+  CorpusWorkspace workspace_{temp_.Path()};
+};
+
+// The corpora start from files the readers take: damage to them reaches past the
+// first check of each format.
+TEST_F(BadInput, StartFromFilesTheReadersAccept) {
+  const auto& f = Fixtures();
+  char directory[kPathSize] = "";
+  std::string song = workspace_.Put("song.mdx", f.plainSong);
+  workspace_.Put(test::kCorpusBankName, f.packedBank);
+  EXPECT_EQ(MdxScratchSlot, PrepareMdx(song.c_str(), directory));
+  Bytes bank;
+  EXPECT_TRUE(test::ReadFileBytes(PdxScratchSlot, &bank));
+  EXPECT_EQ(f.plainBank, bank) << "the packed bank unpacks to the plain one";
+
+  directory[0] = '\0';
+  song = workspace_.Put("song.mdx", f.packedSong);
+  workspace_.Put(test::kCorpusBankName, f.plainBank);
+  EXPECT_EQ(MdxScratchSlot, PrepareMdx(song.c_str(), directory));
+  EXPECT_EQ('\0', PdxScratchSlot[0]);
+
+  ByteView image(f.lzxHandMade.data(), f.lzxHandMade.size());
+  ASSERT_EQ(f.lzxUnpacked.size(), LzxUnpackedSize(image));
+  Bytes unpacked(f.lzxUnpacked.size());
+  LzxDecode(image, unpacked.data(), static_cast<uint32_t>(unpacked.size()));
+  EXPECT_EQ(f.lzxUnpacked, unpacked);
+
+  for (const Bytes* mdc : {&f.mdcSong, &f.mdcHandMade}) {
+    directory[0] = '\0';
+    song = workspace_.Put("song.mdc", *mdc);
+    ASSERT_EQ(MdcScratchSlot, ConvertMdc(song.c_str(), directory));
+    Bytes mdx;
+    ASSERT_TRUE(test::ReadFileBytes(MdcScratchSlot, &mdx));
+    test::MdxStructure structure;
+    EXPECT_EQ("", test::CheckMdxStructure(mdx, &structure));
+    EXPECT_NE(0u, structure.voiceCount);
+  }
+
+  for (const Bytes* gymx : {&f.gymxStored, &f.gymxPacked}) {
+    std::string path = workspace_.Put("song.gym", *gymx);
+    ASSERT_EQ(GymScratchSlot, PrepareGym(path.c_str()));
+    Bytes stream;
+    EXPECT_TRUE(test::ReadFileBytes(GymScratchSlot, &stream));
+    EXPECT_EQ(f.gymStream, stream);
+  }
+
+  TakeNsfSong(workspace_.Put("song.nsf", f.nsf).c_str());
+  EXPECT_EQ(2, CurrentSong());
+  EXPECT_EQ(5, SongCount);
+
+  char title[kTitleSize];
+  int length = 0;
+  DescribeFile(workspace_.Put("song.spc", f.spc).c_str(), title, &length);
+  EXPECT_STREQ("Game [ Song ]", title);
+  EXPECT_EQ(123000, length);
+}
+
+TEST_F(BadInput, MdxSongsWithPlainAndPackedBodies) {
+  // A packed bank beside every song, so that songs naming it are rewritten too.
+  const Bytes& bank = Fixtures().packedBank;
+  Run(test::DamagedMdxSongs(),
+      [&](const Bytes& song) { return test::TryMdxSong(workspace_, song, bank); }, MdxScratchSlot);
+}
+
+TEST_F(BadInput, PdxBanksBesideMdxAndMdcSongs) {
+  const Bytes& mdx = Fixtures().plainSong;
+  const Bytes& mdc = Fixtures().mdcHandMade;
+  Run(test::DamagedPdxBanks(),
+      [&](const Bytes& bank) {
+        std::string finding = test::TryMdxSong(workspace_, mdx, bank);
+        return finding.empty() ? test::TryMdcSong(workspace_, mdc, bank) : finding;
+      },
+      PdxScratchSlot);
+}
+
+TEST_F(BadInput, LzxImagesInMemory) { Run(test::DamagedLzxImages(), test::TryLzxImage); }
+
+TEST_F(BadInput, MdcSongs) {
+  const Bytes& bank = Fixtures().packedBank;
+  Run(test::DamagedMdcSongs(),
+      [&](const Bytes& song) { return test::TryMdcSong(workspace_, song, bank); }, MdcScratchSlot);
+}
+
+TEST_F(BadInput, GymAndGymxFiles) {
+  Run(
+      test::DamagedGymFiles(),
+      [&](const Bytes& file) { return test::TryGymFile(workspace_, file); }, GymScratchSlot);
+}
+
+TEST_F(BadInput, NsfFiles) {
+  Run(test::DamagedNsfFiles(),
+      [&](const Bytes& file) { return test::TryNsfFile(workspace_, file); });
+}
+
+TEST_F(BadInput, SpcFiles) {
+  Run(test::DamagedSpcFiles(),
+      [&](const Bytes& file) { return test::TrySpcFile(workspace_, file); });
+}
+
+}  // namespace
+}  // namespace orvela
