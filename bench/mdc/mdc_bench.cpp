@@ -1,0 +1,141 @@
+// MDC conversion throughput beside a plain copy of the same file, in one run.
+// The song is generated with all sixteen channels and long streams of every kind of
+// command, as large as the 16-bit offsets of an MDX file allow. Goal: the conversion
+// takes at most three times as long as the copy.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mdc/convert.h"
+#include "mdc/mdc_layout.h"
+#include "mdc/mdx_song.h"
+#include "mdc/mdx_writer.h"
+#include "platform/platform.h"
+#include "prepare/scratch.h"
+#include "support/mdc_builder.h"
+#include "support/prepare_fixtures.h"
+
+namespace {
+
+using orvela::test::Bytes;
+
+bool Translates(const Bytes& mdc) {
+  orvela::ByteView image(mdc.data(), mdc.size());
+  orvela::MdcHeader header;
+  if (!orvela::ReadMdcHeader(image, &header)) return false;
+  orvela::MdxWriterPtr writer =
+      orvela::OpenMdxWriter(std::unique_ptr<orvela::MdxSink>(new orvela::MemorySink));
+  return orvela::WriteMdxSong(writer.get(), image, header, orvela::ByteView());
+}
+
+// The largest generated song whose translation still fits the MDX offsets.
+Bytes LargestSong() {
+  orvela::test::MdcSongShape shape;
+  shape.voices = 32;
+  Bytes best;
+  for (size_t commands = 100; commands < 100000; commands += 50) {
+    shape.commandsPerChannel = commands;
+    Bytes song = orvela::test::GenerateMdcSong(2024, shape);
+    if (!Translates(song)) break;
+    best = song;
+  }
+  return best;
+}
+
+struct Setting {
+  orvela::test::ScopedTempDirectory temp;  // TMPDIR: the scratch files and the copies
+  std::string input;
+  size_t size = 0;
+  Setting() {
+    Bytes song = LargestSong();
+    size = song.size();
+    input = temp / "song.mdc";
+    orvela::test::WriteFileBytes(input, song);
+  }
+};
+
+Setting& TheSetting() {
+  static Setting* setting = new Setting;
+  return *setting;
+}
+
+void BM_ConvertMdc(benchmark::State& state) {
+  Setting& s = TheSetting();
+  char pdxDirectory[orvela::kPathSize] = "";
+  for (auto _ : state) {
+    const char* result = orvela::ConvertMdc(s.input.c_str(), pdxDirectory);
+    if (result != orvela::MdcScratchSlot) {
+      state.SkipWithError("the song was not converted");
+      break;
+    }
+    benchmark::DoNotOptimize(result);
+  }
+  orvela::DeleteAllScratch();
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(s.size));
+  state.counters["input_bytes"] = static_cast<double>(s.size);
+}
+
+// What any preparation costs at least: load the file, create a file in the temporary
+// directory (the one of the run before deleted first), write it, close it.
+void BM_PlainCopy(benchmark::State& state) {
+  Setting& s = TheSetting();
+  std::string target = s.temp / "copy.mdx";
+  for (auto _ : state) {
+    orvela::DeletePath(target.c_str());
+    uint32_t size = 0;
+    orvela::HeapBlock block = orvela::LoadWholeFile(s.input.c_str(), &size);
+    orvela::File out = orvela::File::Open(target.c_str(), orvela::FileMode::CreateNewShareAll);
+    if (!block || !orvela::WriteWhole(out, block.get(), size)) {
+      state.SkipWithError("the copy failed");
+      break;
+    }
+  }
+  orvela::DeletePath(target.c_str());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(s.size));
+}
+
+BENCHMARK(BM_ConvertMdc)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMicrosecond);
+
+// Prints the usual table, then the conversion's time as a multiple of the copy's.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    auto convert = times_.find("BM_ConvertMdc");
+    auto copy = times_.find("BM_PlainCopy");
+    if (convert != times_.end() && copy != times_.end() && copy->second > 0) {
+      double ratio = convert->second / copy->second;
+      std::printf("conversion takes %.2f times the plain copy of %zu bytes (goal: at most 3): %s\n",
+                  ratio, TheSetting().size, ratio <= 3.0 ? "met" : "NOT met");
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

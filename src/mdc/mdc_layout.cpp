@@ -1,0 +1,62 @@
+#include "mdc/mdc_layout.h"
+
+namespace orvela {
+
+const uint8_t MdcChannelMap[kMdxTrackCount] = {0,  1,  2,  3,  4,  5,  6,  7,
+                                               16, 17, 18, 19, 20, 21, 22, 23};
+
+namespace {
+
+constexpr size_t kTrackEntrySize = 8;
+
+// Bytes from offset up to (not including) the first of the two stop bytes, or to the
+// end of the image.
+ByteView TextAt(ByteView image, size_t offset, uint8_t stopA, uint8_t stopB) {
+  ByteView rest = image.From(offset);
+  size_t n = 0;
+  while (n < rest.size && rest.data[n] != stopA && rest.data[n] != stopB) ++n;
+  return ByteView(rest.data, n);
+}
+
+}  // namespace
+
+bool ReadMdcHeader(ByteView image, MdcHeader* header) {
+  uint32_t magic = 0;
+  if (image.size < kMdcHeaderSize || !image.BE32(0, &magic) || magic != kMdcMagic) return false;
+  image.BE32(16, &header->trackTable);
+  image.BE32(20, &header->title);
+  image.BE32(24, &header->voices);
+  image.BE32(28, &header->pdxName);
+  return true;
+}
+
+bool MdcTitle(ByteView image, const MdcHeader& header, ByteView* title) {
+  if (header.title == 0 || header.title >= image.size) return false;
+  *title = TextAt(image, header.title, 0x1A, 0x00);
+  return true;
+}
+
+bool MdcPdxName(ByteView image, const MdcHeader& header, ByteView* name) {
+  if (header.pdxName == 0 || header.pdxName >= image.size) return false;
+  *name = TextAt(image, header.pdxName, 0x00, 0x00);
+  return true;
+}
+
+bool FindChannelStream(ByteView image, const MdcHeader& header, uint8_t channel, size_t* stream) {
+  uint32_t count = 0;
+  if (!image.BE16(header.trackTable, &count)) return false;
+  for (uint32_t j = 0; j < count; ++j) {
+    uint64_t entry = uint64_t{header.trackTable} + 2 + uint64_t{j} * kTrackEntrySize;
+    const uint8_t* bytes = entry < image.size ? image.At(size_t(entry), kTrackEntrySize) : nullptr;
+    if (!bytes) return false;  // this entry and all behind it lie outside the file
+    if (bytes[5] != channel) continue;
+    uint64_t start = uint64_t{header.trackTable} + ((uint64_t{bytes[0]} << 24) |
+                                                    (uint64_t{bytes[1]} << 16) |
+                                                    (uint64_t{bytes[2]} << 8) | bytes[3]);
+    *stream = start < image.size ? size_t(start) : image.size;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace orvela

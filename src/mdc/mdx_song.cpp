@@ -1,0 +1,61 @@
+#include "mdc/mdx_song.h"
+
+#include "mdc/translate_track.h"
+#include "mdc/voices.h"
+
+namespace orvela {
+
+namespace {
+constexpr int kOffsetWords = 1 + kMdxTrackCount;  // voices, then each track
+}
+
+bool WriteMdxSong(MdxWriter* writer, ByteView image, const MdcHeader& header, ByteView pdxName) {
+  ByteView title;
+  if (MdcTitle(image, header, &title)) {
+    PutBlock(writer, title.data, static_cast<uint32_t>(title.size));
+  } else {
+    PutByte(writer, 0x0D);
+    PutByte(writer, 0x0A);
+  }
+  PutByte(writer, 0x1A);
+  PutBlock(writer, pdxName.data, static_cast<uint32_t>(pdxName.size));
+  PutByte(writer, 0x00);
+
+  int64_t tableStart = writer->total;
+  // The table is patched through 32-bit file positions.
+  if (tableStart + kMdxWordReach > 0xFFFFFFFF) return false;
+  writer->reach = tableStart + kMdxWordReach;
+  uint8_t table[2 * kOffsetWords] = {};
+  PutBlock(writer, table, sizeof table);
+
+  int64_t offsets[kOffsetWords];
+  for (int i = 0; i < kMdxTrackCount; ++i) {
+    offsets[1 + i] = writer->total - tableStart;
+    size_t stream = 0;
+    if (!FindChannelStream(image, header, MdcChannelMap[i], &stream)) {
+      PutByte(writer, 0xF1);
+      PutByte(writer, 0x00);
+      continue;
+    }
+    if (i == kMdxAdpcmTrack) PutByte(writer, 0xE8);
+    TranslateTrack(writer, image, stream);
+    if (PastReach(writer)) return false;
+  }
+  PutByte(writer, 0xF1);
+  PutByte(writer, 0x00);
+  // Every track lies inside the reach of word 0, so its offset fits as well.
+  offsets[0] = writer->total - tableStart;
+  if (PastReach(writer)) return false;
+  writer->reach = INT64_MAX;  // the voice records are addressed by word 0 alone
+
+  if (header.voices != 0) CopyVoices(writer, image, header.voices);
+
+  for (int i = 0; i < kOffsetWords; ++i) {
+    table[2 * i] = static_cast<uint8_t>(offsets[i] >> 8);
+    table[2 * i + 1] = static_cast<uint8_t>(offsets[i]);
+  }
+  PatchMdxWriter(writer, tableStart, table, sizeof table);
+  return !writer->tooFar && !writer->failed;
+}
+
+}  // namespace orvela

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/configuration.h"
+#include "mdc/convert.h"
+#include "mdc_test_support.h"
+#include "prepare/scratch.h"
+#include "support/lzx_encoder.h"
+#include "support/mdc_builder.h"
+#include "support/mdx_checker.h"
+#include "support/prepare_fixtures.h"
+
+namespace orvela::test {
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kBankOnDisk = "BANK.PDX";  // names match without regard to case
+#else
+constexpr const char* kBankOnDisk = "bank.PDX";
+#endif
+
+// Each conversion runs in a fresh temporary directory (where the scratch files land),
+// with no PDX search paths and empty scratch slots.
+class ConvertMdcTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (auto& entry : PdxSearchPaths) entry[0] = '\0';
+    DeleteAllScratch();
+    songDir_ = temp_ / "songs";
+    MakeDirectory(songDir_);
+    songDir_ += Separator();
+  }
+  void TearDown() override { DeleteAllScratch(); }
+
+  std::string WriteSong(const Bytes& mdc, const std::string& name = "song.mdc") {
+    std::string path = songDir_ + name;
+    WriteFileBytes(path, mdc);
+    return path;
+  }
+
+  std::vector<std::string> TempFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(temp_.Path())) {
+      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // Converts and, when it succeeded, reads the MDX and checks its structure.
+  const char* Convert(const std::string& path, Bytes* mdx = nullptr) {
+    const char* result = ConvertMdc(path.c_str(), pdxDirectory_);
+    if (result == MdcScratchSlot) {
+      Bytes bytes;
+      EXPECT_TRUE(ReadFileBytes(MdcScratchSlot, &bytes));
+      EXPECT_EQ("", CheckMdxStructure(bytes));
+      if (mdx) *mdx = bytes;
+    }
+    return result;
+  }
+
+  ScopedTempDirectory temp_;
+  std::string songDir_;
+  char pdxDirectory_[kPathSize] = "";
+};
+
+TEST_F(ConvertMdcTest, WritesTheTranslationToTheMdcScratchFile) {
+  MdcSongShape shape;
+  shape.commandsPerChannel = 60;
+  Bytes mdc = GenerateMdcSong(7, shape);
+  std::string path = WriteSong(mdc);
+  Bytes mdx;
+  EXPECT_EQ(MdcScratchSlot, Convert(path, &mdx));
+  EXPECT_EQ(temp_ / "tmp_1.mdx", std::string(MdcScratchSlot));
+  EXPECT_EQ(HexOf(TranslatedSong(mdc).mdx), HexOf(mdx)) << "the file holds the translation";
+  EXPECT_STREQ("", pdxDirectory_);
+
+  // The next conversion deletes the file of the one before and takes its name again.
+  EXPECT_EQ(MdcScratchSlot, Convert(WriteSong(MdcFile(MdcSong()), "empty.mdc"), &mdx));
+  EXPECT_EQ(72u, mdx.size());
+  EXPECT_EQ(std::vector<std::string>{"tmp_1.mdx"}, TempFiles());
+}
+
+TEST_F(ConvertMdcTest, FilesThatAreNoMdcSongAreHandedBackWithNothingLeftBehind) {
+  Bytes full = MdcFile(MdcSong());
+  Bytes short63(full.begin(), full.begin() + 63);
+  Bytes mdx = full;
+  mdx[2] = 'X';
+  const struct {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {{"63 bytes", short63}, {"magic MDX 1A", mdx}, {"empty file", {}}};
+  for (const auto& c : cases) {
+    std::string path = WriteSong(c.bytes);
+    EXPECT_EQ(path.c_str(), Convert(path)) << c.name << ": the path itself comes back";
+    EXPECT_STREQ("", MdcScratchSlot) << c.name;
+    EXPECT_TRUE(TempFiles().empty()) << c.name;
+  }
+  std::string missing = songDir_ + "missing.mdc";
+  EXPECT_EQ(missing.c_str(), Convert(missing));
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(ConvertMdcTest, APackedBankIsUnpackedAndTheSongNamesItsScratchFile) {
+  Bytes bank = PdxBank(4, 300, 3);
+  WriteFileBytes(songDir_ + kBankOnDisk, LzxEncode(bank));
+  MdcSong song;
+  song.hasPdxName = true;
+  song.pdxName = "bank";
+  song.tracks = {{0, Hex("3C 98 FE 00 00")}};
+  Bytes mdx;
+  ASSERT_EQ(MdcScratchSlot, Convert(WriteSong(MdcFile(song)), &mdx));
+  MdxStructure st;
+  ASSERT_EQ("", CheckMdxStructure(mdx, &st));
+  EXPECT_EQ("tmp_1.pdx", std::string(st.pdxName.begin(), st.pdxName.end()));
+  EXPECT_EQ(temp_.Path(), std::string(pdxDirectory_));
+  Bytes unpacked;
+  ASSERT_TRUE(ReadFileBytes(temp_ / "tmp_1.pdx", &unpacked));
+  EXPECT_TRUE(unpacked == bank);
+}
+
+TEST_F(ConvertMdcTest, APlainBankKeepsItsNameAndIsFoundBesideTheSong) {
+  WriteFileBytes(songDir_ + kBankOnDisk, PdxBank(2, 100));
+  MdcSong song;
+  song.hasPdxName = true;
+  song.pdxName = "bank";
+  Bytes mdx;
+  ASSERT_EQ(MdcScratchSlot, Convert(WriteSong(MdcFile(song)), &mdx));
+  MdxStructure st;
+  ASSERT_EQ("", CheckMdxStructure(mdx, &st));
+  EXPECT_EQ("bank", std::string(st.pdxName.begin(), st.pdxName.end()));
+  EXPECT_EQ(songDir_, std::string(pdxDirectory_));
+  EXPECT_EQ(std::vector<std::string>{"tmp_1.mdx"}, TempFiles());
+}
+
+TEST_F(ConvertMdcTest, APdxNameThatDoesNotFitItsBufferFailsTheConversion) {
+  MdcSong song;
+  song.hasPdxName = true;
+  song.pdxName = std::string(259, 'n');
+  EXPECT_EQ(MdcScratchSlot, Convert(WriteSong(MdcFile(song))));  // 259 bytes still fit
+  song.pdxName = std::string(260, 'n');
+  std::string path = WriteSong(MdcFile(song));
+  EXPECT_EQ(path.c_str(), Convert(path));
+  EXPECT_STREQ("", MdcScratchSlot);
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(ConvertMdcTest, ASongBeyondTheReachOfItsOffsetsIsHandedBackAndItsBankDeleted) {
+  WriteFileBytes(songDir_ + kBankOnDisk, LzxEncode(PdxBank(2, 200)));
+  MdcSong song;
+  song.hasPdxName = true;
+  song.pdxName = "bank";
+  song.tracks = {{0, MdcStream().Note(60, 0, 1u << 24, 1u << 24).End().bytes()}};
+  std::string path = WriteSong(MdcFile(song));
+  EXPECT_EQ(path.c_str(), Convert(path));
+  EXPECT_STREQ("", MdcScratchSlot);
+  EXPECT_STREQ("", PdxScratchSlot);
+  EXPECT_STREQ("", pdxDirectory_);
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+}  // namespace
+}  // namespace orvela::test

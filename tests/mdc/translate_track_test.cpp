@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include "mdc/mdc_command.h"
+#include "mdc/translate_track.h"
+#include "mdc_test_support.h"
+#include "support/mdc_builder.h"
+
+namespace orvela::test {
+namespace {
+
+struct StreamCase {
+  const char* stream;    // the whole stream, end marker included
+  const char* expected;  // the whole track
+};
+
+void ExpectTracks(const StreamCase* begin, const StreamCase* end) {
+  for (const StreamCase* c = begin; c != end; ++c) {
+    EXPECT_EQ(c->expected, HexOf(TranslatedTrack(Hex(c->stream)))) << c->stream;
+  }
+}
+
+TEST(TranslateTrack, NotesRestsAndTheEndMarker) {
+  const StreamCase cases[] = {
+      {"FE 00 00", "F1 00"},
+      {"3C 30 18 18 FE 00 00", "FB CF AD 17 F1 00"},
+      {"3C 98 FE 00 00", "AD 17 F1 00"},
+      {"3C 00 83 05 81 00 FE 00 00", "AD 7F F7 7F F7 7F 04 F1 00"},  // 389 steps, gate 128
+      {"81 40 18 FE 00 00", "B1 17 F1 00"},
+      {"81 FF 18 FE 00 00", "80 17 F1 00"},  // the note byte is signed
+      {"80 18 FE 00 00", "17 F1 00"},
+      {"86 3C 98 3C 98 FE 00 00", "F7 AD 17 AD 17 F1 00"},
+      {"86 80 18 3C 98 FE 00 00", "F7 17 AD 17 F1 00"},
+      // A rest drops a pending portamento.
+      {"B8 00 64 30 80 18 3C 98 FE 00 00", "17 AD 17 F1 00"},
+      {"B8 00 64 30 3C 98 FE 00 00", "F2 02 15 AD 17 F1 00"},
+  };
+  ExpectTracks(std::begin(cases), std::end(cases));
+}
+
+TEST(TranslateTrack, CommandTable) {
+  const StreamCase cases[] = {
+      {"A3 03 FE 00 00", "F9 F9 F9 F1 00"},
+      {"A3 FE FE 00 00", "FA FA F1 00"},
+      {"A3 00 FE 00 00", "F1 00"},
+      {"A6 F2 FE 00 00", "FC 02 F1 00"},
+      {"A6 05 FE 00 00", "F1 00"},
+      {"AE 00 FE 00 00", "F8 08 F1 00"},
+      {"AE 05 FE 00 00", "F8 05 F1 00"},
+      {"A2 85 FE 00 00", "FB 05 F1 00"},
+      {"A2 10 FE 00 00", "FB EF F1 00"},
+      {"AC FF FE 00 00", "F3 FF FF F1 00"},
+      {"AC 10 FE 00 00", "F3 00 10 F1 00"},
+      {"B0 12 34 FE 00 00", "F3 12 34 F1 00"},
+      {"E7 81 FE 00 00", "EA 81 F1 00"},
+      {"E7 01 02 03 04 05 FE 00 00", "EA 01 02 03 04 05 F1 00"},
+      {"E0 07 FE 00 00", "FD 07 F1 00"},
+      {"E5 1F FE 00 00", "ED 1F F1 00"},
+      {"E8 12 34 FE 00 00", "FE 12 34 F1 00"},
+      {"8E FF EF 55 FE 00 00", "F1 00"},
+      {"F0 00 78 FE 00 00", "FF D8 F1 00"},
+      {"F0 00 00 FE 00 00", "FF 00 F1 00"},
+      {"F0 00 13 FE 00 00", "FF 00 F1 00"},
+      {"F0 00 14 FE 00 00", "FF 0C F1 00"},
+      {"F0 13 13 FE 00 00", "FF FF F1 00"},
+      {"F0 FF FF FE 00 00", "FF FF F1 00"},
+      {"C4 05 C9 05 FE 00 00", "E9 05 F1 00"},
+      {"C4 05 C9 06 FE 00 00", "E9 05 E9 06 F1 00"},
+      {"C4 00 C9 01 FE 00 00", "E9 01 F1 00"},
+      {"C4 00 C9 00 FE 00 00", "E9 01 E9 01 F1 00"},
+      {"C4 82 00 FE 00 00", "E9 FF F1 00"},
+      {"C9 00 FE 00 00", "E9 01 F1 00"},
+  };
+  ExpectTracks(std::begin(cases), std::end(cases));
+}
+
+TEST(TranslateTrack, Modulations) {
+  const StreamCase cases[] = {
+      {"C0 00 C1 02 C2 00 64 3C 98 FE 00 00", "EC 00 00 C8 02 00 EC 80 AD 17 F1 00"},
+      {"C5 01 C6 0A C7 9C C5 81 3C 98 FE 00 00", "EB 81 EB 01 00 14 00 00 AD 17 F1 00"},
+      // The on/off byte is written first, then the completed settings.
+      {"C0 02 C1 03 C2 FF CE C0 81 FE 00 00", "EC 81 EC 02 00 20 FC E0 F1 00"},
+      // Divisor 0 keeps the settings waiting until a usable one arrives.
+      {"C0 00 C1 00 C2 00 64 3C 98 C1 02 3C 98 FE 00 00", "AD 17 EC 00 00 C8 02 00 EC 80 AD 17 F1 00"},
+      {"C0 00 C1 02 C2 00 64 88 02 00 3C 98 89 00 00 FE 00 00",
+       "EC 00 00 C8 02 00 EC 80 F6 02 00 AD 17 F5 FF FB F1 00"},
+  };
+  ExpectTracks(std::begin(cases), std::end(cases));
+}
+
+TEST(TranslateTrack, RepeatsAndTheirJumpWords) {
+  const StreamCase cases[] = {
+      {"88 02 00 3C 98 89 00 00 FE 00 00", "F6 02 00 AD 17 F5 FF FB F1 00"},
+      {"88 02 00 3C 98 8A 00 00 3C 98 89 00 00 FE 00 00",
+       "F6 02 00 AD 17 F4 00 03 AD 17 F5 FF F6 F1 00"},
+      // Nested, the inner one with an escape.
+      {"88 03 00 88 02 00 3C 98 8A 00 00 89 00 00 89 00 00 FE 00 00",
+       "F6 03 00 F6 02 00 AD 17 F4 00 01 F5 FF F8 F5 FF F2 F1 00"},
+      // A repeat left open at the end: no 0xF5, and its escape keeps the word 0.
+      {"88 02 00 8A 00 00 3C 98 FE 00 00", "F6 02 00 F4 00 00 AD 17 F1 00"},
+      // A pending tie is written before each repeat command.
+      {"88 02 00 3C 98 86 89 00 00 FE 00 00", "F6 02 00 AD 17 F7 F5 FF FA F1 00"},
+  };
+  ExpectTracks(std::begin(cases), std::end(cases));
+}
+
+TEST(TranslateTrack, ARepeatEndRestoresTheModulationOfItsEscape) {
+  // At the escape modulationA has shape and divisor; the amount comes after it and
+  // completes the settings (written at the repeat end). Back at the escape's state,
+  // one more amount completes them again.
+  Bytes stream = Hex("88 02 00 C0 00 C1 02 8A 00 00 C2 00 64 89 00 00 C2 00 64 3C 98 FE 00 00");
+  EXPECT_EQ("F6 02 00 F4 00 09 EC 00 00 C8 02 00 EC 80 F5 FF F2 EC 00 00 C8 02 00 EC 80 AD 17 F1 00",
+            HexOf(TranslatedTrack(stream)));
+}
+
+TEST(TranslateTrack, RepeatErrorsEndTheTrackAtOnce) {
+  Bytes nested32 = Repeat(Hex("88 02 00"), 32) + Hex("3C 98") + Repeat(Hex("89 00 00"), 32) + Hex("FE 00 00");
+  Bytes out = TranslatedTrack(nested32);
+  EXPECT_EQ(32u * 3 + 2 + 32 * 3 + 2, out.size());
+  EXPECT_EQ("F1 00", HexOf(Bytes(out.end() - 2, out.end())));
+
+  Bytes nested33 = Repeat(Hex("88 02 00"), 33) + Hex("3C 98 FE 00 00");
+  EXPECT_EQ(HexOf(Repeat(Hex("F6 02 00"), 32) + Hex("F1 00")), HexOf(TranslatedTrack(nested33)));
+
+  const StreamCase cases[] = {
+      {"3C 98 89 00 00 3C 98 FE 00 00", "AD 17 F1 00"},           // end without a start
+      {"8A 00 00 3C 98 FE 00 00", "F1 00"},                       // escape without a start
+      {"88 02 00 8A 00 00 8A 00 00 3C 98 FE 00 00", "F6 02 00 F4 00 00 F1 00"},  // second escape
+      {"86 89 00 00 FE 00 00", "F7 F1 00"},                       // the flush comes first
+      // An error command: the notes before it, then the end; the pre-scan found no loop.
+      {"3C 98 82 3C 98 FE FF F8", "AD 17 F1 00"},
+      {"3C 98 FD 00 00 FE 00 00", "AD 17 F1 00"},
+  };
+  ExpectTracks(std::begin(cases), std::end(cases));
+}
+
+TEST(TranslateTrack, LoopPointAndLoopJump) {
+  const StreamCase cases[] = {
+      {"3C 98 FE FF FB", "AD 17 F1 FF FB"},
+      // The loop target is the second note; a tie pending there is written ahead of
+      // the loop point, so the looped note is not tied.
+      {"3C 98 86 3C 98 FE FF FB", "AD 17 F7 AD 17 F1 FF FB"},
+      // A modulation pending at the end is written before the jump.
+      {"3C 98 C0 00 C1 02 C2 00 64 FE FF F4", "AD 17 EC 00 00 C8 02 00 EC 80 F1 FF F3"},
+      // The loop target is a 0xC9 that its 0xC4 took up: never met, so no loop.
+      {"3C 98 C4 05 C9 05 FE FF FB", "AD 17 E9 05 F1 00"},
+      // Targets where no command begins: inside a note, the end marker, before the stream.
+      {"3C 30 18 18 FE FF FA", "FB CF AD 17 F1 00"},
+      {"3C 98 FE FF FD", "AD 17 F1 00"},
+      {"3C 98 FE 00 01", "AD 17 F1 00"},
+      // The loop jump is written whatever the loop body holds.
+      {"8E FE FF FC", "F1 FF FD"},
+      {"3C 98 A3 01 FE FF FB", "AD 17 F9 F1 FF FC"},
+  };
+  ExpectTracks(std::begin(cases), std::end(cases));
+}
+
+TEST(TranslateTrack, StreamsThatRunPastTheEndOfTheFileEndTheirTrack) {
+  const StreamCase cases[] = {
+      {"3C 98", "AD 17 F1 00"},
+      {"3C 98 3C", "AD 17 F1 00"},
+      {"3C 30 18", "F1 00"},
+      {"80 FF FF FF", "F1 00"},
+      {"E7 01 02", "F1 00"},
+      {"C4 05 C9", "E9 05 F1 00"},
+      {"3C 98 FE", "AD 17 F1 00"},  // the marker's word is missing: no loop
+      {"", "F1 00"},
+  };
+  ExpectTracks(std::begin(cases), std::end(cases));
+
+  // A stream that starts at the end of the image.
+  Bytes image = Hex("3C 98 FE 00 00");
+  MdxWriterPtr writer = MemoryWriter();
+  TranslateTrack(writer.get(), ByteView(image.data(), image.size()), image.size());
+  EXPECT_EQ("F1 00", HexOf(WrittenBytes(writer.get())));
+}
+
+TEST(TranslateTrack, TheLoopTargetMayLieInsideTheStreamOnly) {
+  // The image holds a command before the stream; the loop word leads there.
+  Bytes image = Hex("3C 98 3C 98 FE FF F9");
+  MdxWriterPtr writer = MemoryWriter();
+  TranslateTrack(writer.get(), ByteView(image.data(), image.size()), 2);
+  EXPECT_EQ("AD 17 F1 00", HexOf(WrittenBytes(writer.get())));
+}
+
+TEST(TranslateTrack, JumpsThatASigned16BitWordCannotHoldMarkTheWriter) {
+  // Each short note 3C 81 is two bytes of output; a jump counts from the byte behind
+  // its three-byte command.
+  auto notes = [](size_t n) { return Repeat(Hex("3C 81"), n); };
+  const struct {
+    const char* name;
+    Bytes stream;
+    bool fits;
+  } cases[] = {
+      {"loop jump of -32767", MdcStream().Raw(notes(16382)).EndLoopingTo(0).bytes(), true},
+      {"loop jump of -32769", MdcStream().Raw(notes(16383)).EndLoopingTo(0).bytes(), false},
+      {"repeat end of -32771", Hex("88 02 00") + notes(16384) + Hex("89 00 00 FE 00 00"), false},
+      {"escape of 32769", Hex("88 02 00 8A 00 00") + notes(16384) + Hex("89 00 00 FE 00 00"), false},
+      {"repeat and escape within reach",
+       Hex("88 02 00 8A 00 00") + notes(16000) + Hex("89 00 00 FE 00 00"), true},
+  };
+  for (const auto& c : cases) {
+    MdxWriterPtr writer = MemoryWriter();
+    TranslateTrack(writer.get(), ByteView(c.stream.data(), c.stream.size()), 0);
+    EXPECT_EQ(!c.fits, writer->tooFar) << c.name;
+  }
+}
+
+TEST(ReadVarNum, SevenBitsPerByteHighGroupFirst) {
+  const struct {
+    const char* bytes;
+    bool complete;
+    uint32_t value;
+    size_t length;
+  } cases[] = {
+      {"18", true, 24, 1},
+      {"81 00", true, 128, 2},
+      {"83 05", true, 389, 2},
+      {"81 80 01", true, 128 * 128 + 1, 3},
+      {"8F FF FF FF 7F", true, 0xFFFFFFFF, 5},
+      {"FF FF FF FF FF 7F", true, 0xFFFFFFFF, 6},  // bits above 31 fall away
+      {"81 02 03", true, 130, 2},
+      {"81 80", false, 0, 0},
+      {"", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Bytes bytes = Hex(c.bytes);
+    size_t position = 0;
+    uint32_t value = 0;
+    EXPECT_EQ(c.complete, ReadVarNum(ByteView(bytes.data(), bytes.size()), &position, &value)) << c.bytes;
+    if (c.complete) {
+      EXPECT_EQ(c.value, value) << c.bytes;
+      EXPECT_EQ(c.length, position) << c.bytes;
+    }
+  }
+}
+
+TEST(FindLoopPoint, StepsOverEachCommandByItsLength) {
+  const struct {
+    const char* stream;
+    bool found;
+    size_t position;
+  } cases[] = {
+      {"3C 98 FE FF FB", true, 0},
+      {"3C 00 83 05 81 00 FE FF FA", true, 3},  // inside the note: reported as it is
+      {"E7 81 E7 01 02 03 04 05 FE FF F7", true, 2},
+      {"C4 05 C9 05 FE FF FB", true, 2},
+      {"3C 98 FE 00 00", false, 0},
+      {"3C 98 82 FE FF FB", false, 0},
+      {"3C 98", false, 0},
+      {"FE FF F0", false, 0},  // before the start of the image
+  };
+  for (const auto& c : cases) {
+    Bytes bytes = Hex(c.stream);
+    LoopPoint loop = FindLoopPoint(ByteView(bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(c.found, loop.found) << c.stream;
+    if (c.found) {
+      EXPECT_EQ(c.position, loop.position) << c.stream;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvela::test

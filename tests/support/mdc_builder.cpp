@@ -1,0 +1,423 @@
+#include "support/mdc_builder.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace orvela::test {
+
+Bytes VarNum(uint32_t value) {
+  Bytes groups;
+  do {
+    groups.push_back(value & 0x7F);
+    value >>= 7;
+  } while (value != 0);
+  Bytes out;
+  for (size_t i = groups.size(); i-- > 0;) out.push_back(groups[i] | (i != 0 ? 0x80 : 0));
+  return out;
+}
+
+MdcStream& MdcStream::Raw(std::initializer_list<uint8_t> bytes) {
+  bytes_.insert(bytes_.end(), bytes);
+  return *this;
+}
+MdcStream& MdcStream::Raw(const Bytes& bytes) {
+  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  return *this;
+}
+MdcStream& MdcStream::Note(uint8_t m, uint8_t volume, uint32_t length, uint32_t gate) {
+  Raw({m, volume});
+  Raw(VarNum(length));
+  return Raw(VarNum(gate));
+}
+MdcStream& MdcStream::ShortNote(uint8_t m, uint8_t steps) {
+  return Raw({m, static_cast<uint8_t>(0x80 | steps)});
+}
+MdcStream& MdcStream::Rest(uint32_t length) {
+  Raw({0x80});
+  return Raw(VarNum(length));
+}
+MdcStream& MdcStream::Tie() { return Raw({0x86}); }
+MdcStream& MdcStream::RepeatStart(uint8_t count) { return Raw({0x88, count, 0x00}); }
+MdcStream& MdcStream::RepeatEscape() { return Raw({0x8A, 0x00, 0x00}); }
+MdcStream& MdcStream::RepeatEnd() { return Raw({0x89, 0x00, 0x00}); }
+MdcStream& MdcStream::Portamento(int16_t amount, uint32_t length) {
+  uint16_t w = static_cast<uint16_t>(amount);
+  Raw({0xB8, static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w)});
+  return Raw(VarNum(length));
+}
+MdcStream& MdcStream::ModulationA(uint8_t shape, uint32_t divisor, int16_t amount) {
+  uint16_t w = static_cast<uint16_t>(amount);
+  Raw({0xC0, shape, 0xC1});
+  Raw(VarNum(divisor));
+  return Raw({0xC2, static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w)});
+}
+MdcStream& MdcStream::ModulationB(uint8_t shape, uint32_t divisor, int8_t amount) {
+  Raw({0xC5, shape, 0xC6});
+  Raw(VarNum(divisor));
+  return Raw({0xC7, static_cast<uint8_t>(amount)});
+}
+MdcStream& MdcStream::ModulationSwitchA(bool on) {
+  return Raw({0xC0, static_cast<uint8_t>(on ? 0x81 : 0x80)});
+}
+MdcStream& MdcStream::ModulationSwitchB(bool on) {
+  return Raw({0xC5, static_cast<uint8_t>(on ? 0x81 : 0x80)});
+}
+MdcStream& MdcStream::Tempo(uint16_t w) {
+  return Raw({0xF0, static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w)});
+}
+MdcStream& MdcStream::End(uint16_t word) {
+  return Raw({0xFE, static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)});
+}
+MdcStream& MdcStream::EndLoopingTo(size_t target) {
+  // The marker's word w leads to (marker + 3) - (65536 - w).
+  size_t behind = bytes_.size() + 3;
+  return End(static_cast<uint16_t>(65536 - (behind - target)));
+}
+
+void PutBE32At(Bytes& bytes, size_t offset, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+void PutBE16At(Bytes& bytes, size_t offset, uint16_t value) {
+  bytes[offset] = static_cast<uint8_t>(value >> 8);
+  bytes[offset + 1] = static_cast<uint8_t>(value);
+}
+
+namespace {
+// (GCC 12 warns falsely about vector::insert behind a sized construction.)
+void Append(Bytes& out, const void* bytes, size_t count) {
+  size_t at = out.size();
+  out.resize(at + count);
+  if (count != 0) std::memcpy(out.data() + at, bytes, count);
+}
+}  // namespace
+
+Bytes MdcFile(const MdcSong& song, MdcFileLayout* layout) {
+  MdcFileLayout where;
+  Bytes file(64, 0);
+  file[0] = 'M';
+  file[1] = 'D';
+  file[2] = 'C';
+  file[3] = 0x1A;
+  if (song.hasTitle) {
+    where.title = static_cast<uint32_t>(file.size());
+    Append(file, song.title.data(), song.title.size());
+    file.push_back(0x1A);
+  }
+  if (song.hasPdxName) {
+    where.pdxName = static_cast<uint32_t>(file.size());
+    Append(file, song.pdxName.data(), song.pdxName.size());
+    file.push_back(0x00);
+  }
+  where.trackTable = static_cast<uint32_t>(file.size());
+  size_t n = song.tracks.size();
+  file.push_back(static_cast<uint8_t>(n >> 8));
+  file.push_back(static_cast<uint8_t>(n));
+  size_t entries = file.size();
+  file.resize(file.size() + 8 * n, 0);
+  for (size_t j = 0; j < n; ++j) {
+    uint32_t stream = static_cast<uint32_t>(file.size());
+    where.streams.push_back(stream);
+    PutBE32At(file, entries + 8 * j, stream - where.trackTable);
+    file[entries + 8 * j + 5] = song.tracks[j].channel;
+    Append(file, song.tracks[j].stream.data(), song.tracks[j].stream.size());
+  }
+  if (song.hasVoices) {
+    where.voices = static_cast<uint32_t>(file.size());
+    size_t block = file.size();
+    file.resize(block + 6, 0);
+    for (const MdcVoiceEntry& v : song.voices) {
+      size_t entry = file.size();
+      file.resize(entry + std::max<size_t>(v.entryLength, 30), 0);
+      PutBE16At(file, entry, v.entryLength);
+      file[entry + 2] = v.high;
+      file[entry + 3] = v.low;
+      std::copy_n(v.parameters.begin(), std::min<size_t>(v.parameters.size(), 26),
+                  file.begin() + entry + 4);
+    }
+    int64_t length = song.voiceBlockLength >= 0 ? song.voiceBlockLength
+                                                : static_cast<int64_t>(file.size() - block);
+    PutBE32At(file, block, static_cast<uint32_t>(length));
+    int count = song.voiceCount >= 0 ? song.voiceCount : static_cast<int>(song.voices.size());
+    PutBE16At(file, block + 4, static_cast<uint16_t>(count));
+  }
+  PutBE32At(file, 16, where.trackTable);
+  PutBE32At(file, 20, where.title);
+  PutBE32At(file, 24, where.voices);
+  PutBE32At(file, 28, where.pdxName);
+  if (layout) *layout = where;
+  return file;
+}
+
+namespace {
+
+// A small deterministic generator (xorshift32), the same on every platform.
+class Choices {
+ public:
+  explicit Choices(uint32_t seed) : state_(seed ? seed : 0x9E3779B9u) {}
+  uint32_t Next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return state_;
+  }
+  uint32_t Below(uint32_t n) { return n ? Next() % n : 0; }
+
+ private:
+  uint32_t state_;
+};
+
+Bytes GeneratedStream(Choices& c, size_t commands) {
+  MdcStream s;
+  std::vector<size_t> topLevelStarts;
+  int depth = 0;
+  bool escaped[4] = {false, false, false, false};
+  for (size_t i = 0; i < commands; ++i) {
+    if (depth == 0) topLevelStarts.push_back(s.Size());
+    uint8_t note = static_cast<uint8_t>(20 + c.Below(70));
+    switch (c.Below(20)) {
+      case 0: case 1: case 2: case 3: case 4:
+        s.ShortNote(note, static_cast<uint8_t>(1 + c.Below(96)));
+        break;
+      case 5: case 6: {
+        uint32_t length = 1 + c.Below(192);
+        uint8_t volume = static_cast<uint8_t>(c.Below(4) == 0 ? 1 + c.Below(127) : 0);
+        uint32_t gate = c.Below(3) == 0 ? length - c.Below(length) : length;
+        s.Note(note, volume, length, gate);
+        break;
+      }
+      case 7: {  // long notes, cut into pieces
+        uint32_t length = 200 + c.Below(400);
+        s.Note(note, 0, length, length - c.Below(100));
+        break;
+      }
+      case 8:
+        s.Rest(1 + c.Below(300));
+        break;
+      case 9:
+        s.Tie().ShortNote(note, static_cast<uint8_t>(1 + c.Below(48)));
+        break;
+      case 10: {
+        int16_t amount = static_cast<int16_t>(static_cast<int>(c.Below(2000)) - 1000);
+        s.Portamento(amount, 1 + c.Below(96));
+        break;
+      }
+      case 11: {
+        uint8_t shape = static_cast<uint8_t>(c.Below(3));
+        uint32_t divisor = 1 + c.Below(8);
+        s.ModulationA(shape, divisor, static_cast<int16_t>(static_cast<int>(c.Below(4000)) - 2000));
+        break;
+      }
+      case 12: {
+        uint8_t shape = static_cast<uint8_t>(c.Below(3));
+        uint32_t divisor = 1 + c.Below(8);
+        int8_t amount = static_cast<int8_t>(static_cast<int>(c.Below(200)) - 100);
+        s.ModulationB(shape, divisor, amount);
+        if (c.Below(2)) s.ModulationSwitchB(c.Below(2) != 0);
+        break;
+      }
+      case 13:
+        if (depth < 3) {
+          s.RepeatStart(static_cast<uint8_t>(2 + c.Below(3)));
+          escaped[++depth] = false;
+        } else {
+          s.ShortNote(note, 12);
+        }
+        break;
+      case 14:
+        if (depth > 0 && !escaped[depth] && c.Below(2)) {
+          s.RepeatEscape();
+          escaped[depth] = true;
+        } else if (depth > 0) {
+          s.RepeatEnd();
+          --depth;
+        } else {
+          s.Rest(24);
+        }
+        break;
+      case 15:
+        s.Tempo(static_cast<uint16_t>(60 + c.Below(200)));
+        break;
+      case 16: {
+        uint8_t d = static_cast<uint8_t>(1 + c.Below(40));
+        s.Raw({0xC4, d, 0xC9, static_cast<uint8_t>(c.Below(2) ? d : d + 1)});
+        break;
+      }
+      case 17:
+        s.Raw({0xA2, static_cast<uint8_t>(c.Below(256))});
+        s.Raw({0xA3, static_cast<uint8_t>(c.Below(7) - 3)});
+        break;
+      case 18:
+        s.Raw({0xE0, static_cast<uint8_t>(c.Below(16)), 0xAE, static_cast<uint8_t>(c.Below(9)),
+               0xA6, static_cast<uint8_t>(0xF0 + c.Below(4)), 0x8E, 0xFF});
+        break;
+      default:
+        s.Raw({0xAC, static_cast<uint8_t>(c.Below(256)), 0xB0, 0x01, 0x02, 0xE5, 0x10, 0xEF, 0x00});
+        break;
+    }
+  }
+  // The loop body needs a note; close the open repeats first.
+  s.ShortNote(60, 24);
+  while (depth > 0) {
+    s.RepeatEnd();
+    --depth;
+  }
+  size_t target = topLevelStarts.empty() ? 0 : topLevelStarts[c.Below(static_cast<uint32_t>(topLevelStarts.size()))];
+  s.EndLoopingTo(target);
+  return s.bytes();
+}
+
+}  // namespace
+
+Bytes GenerateMdcSong(uint32_t seed, const MdcSongShape& shape) {
+  Choices c(seed);
+  MdcSong song;
+  song.hasTitle = true;
+  std::string title = "Generated song " + std::to_string(seed) + "\r\n";
+  song.title.assign(title.begin(), title.end());
+  song.hasPdxName = !shape.pdxName.empty();
+  song.pdxName = shape.pdxName;
+  for (uint8_t channel : shape.channels) {
+    song.tracks.push_back({channel, GeneratedStream(c, shape.commandsPerChannel)});
+  }
+  song.hasVoices = shape.voices > 0;
+  for (int v = 0; v < shape.voices; ++v) {
+    MdcVoiceEntry entry;
+    entry.high = 0;
+    entry.low = static_cast<uint8_t>(v + 1);
+    for (int k = 0; k < 26; ++k) entry.parameters.push_back(static_cast<uint8_t>(c.Below(128)));
+    song.voices.push_back(entry);
+  }
+  return MdcFile(song);
+}
+
+namespace {
+
+// Reads choices from the fuzz bytes; once they run out every choice is 0.
+class FuzzChoices {
+ public:
+  FuzzChoices(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+  uint32_t Below(uint32_t n) { return n ? Byte() % n : 0; }
+  bool Empty() const { return at_ >= size_; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+Bytes ShapedStream(FuzzChoices& f) {
+  MdcStream s;
+  std::vector<size_t> starts;
+  size_t commands = f.Below(48);
+  for (size_t i = 0; i < commands && !f.Empty(); ++i) {
+    starts.push_back(s.Size());
+    // Operands are taken one by one: the order of a call's arguments is unspecified.
+    uint8_t a = f.Byte();
+    uint8_t b = f.Byte();
+    uint8_t c = f.Byte();
+    uint8_t d = f.Byte();
+    int16_t word = static_cast<int16_t>(b << 8 | c);
+    switch (a % 12) {
+      case 0:
+        s.Note(b & 0x7F, c & 0x7F, d * 5u, f.Byte() * 5u);
+        break;
+      case 1:
+        s.ShortNote(b & 0x7F, c & 0x7F);
+        break;
+      case 2:
+        s.Rest(b * 3u);
+        break;
+      case 3:
+        s.Tie();
+        break;
+      case 4:
+        s.RepeatStart(b);
+        break;
+      case 5:
+        s.RepeatEscape();
+        break;
+      case 6:
+        s.RepeatEnd();
+        break;
+      case 7:
+        s.Portamento(word, d);
+        break;
+      case 8:
+        s.ModulationA(d & 0x7F, b % 4, word);
+        break;
+      case 9:
+        s.ModulationB(d & 0x7F, b % 4, static_cast<int8_t>(c));
+        break;
+      case 10:
+        s.Raw({0xC4, static_cast<uint8_t>(b & 0x7F), 0xC9, static_cast<uint8_t>(c & 0x7F)});
+        break;
+      default:  // any command byte with two operand bytes, errors included
+        s.Raw({static_cast<uint8_t>(0x80 | b), c, d});
+        break;
+    }
+  }
+  switch (f.Below(4)) {
+    case 0:
+      s.End(0);
+      break;
+    case 1:
+      s.EndLoopingTo(starts.empty() ? 0 : starts[f.Below(static_cast<uint32_t>(starts.size()))]);
+      break;
+    case 2: {
+      uint8_t high = f.Byte();
+      s.End(static_cast<uint16_t>(high << 8 | f.Byte()));
+      break;
+    }
+    default:
+      break;  // no end marker: the stream runs into what follows
+  }
+  return s.bytes();
+}
+
+}  // namespace
+
+Bytes MdcShapedInput(const uint8_t* data, size_t size) {
+  FuzzChoices f(data, size);
+  MdcSong song;
+  song.hasTitle = f.Below(4) != 0;
+  for (size_t n = f.Below(8); n > 0; --n) song.title.push_back(f.Byte());
+  song.hasPdxName = f.Below(3) == 0;
+  for (size_t n = f.Below(6); n > 0; --n) song.pdxName.push_back(static_cast<char>('a' + f.Below(26)));
+  static const uint8_t kChannels[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+  for (size_t n = f.Below(20); n > 0; --n) {
+    uint8_t channel = kChannels[f.Below(sizeof kChannels)];
+    song.tracks.push_back({channel, ShapedStream(f)});
+  }
+  song.hasVoices = f.Below(2) == 0;
+  for (size_t n = f.Below(4); n > 0; --n) {
+    MdcVoiceEntry v;
+    v.high = f.Byte();
+    v.low = f.Byte();
+    bool odd = f.Below(3) == 0;
+    v.entryLength = static_cast<uint16_t>(odd ? f.Byte() : 30);
+    song.voices.push_back(v);
+  }
+  if (f.Below(4) == 0) song.voiceCount = f.Byte();
+  if (f.Below(4) == 0) song.voiceBlockLength = f.Byte();
+  MdcFileLayout layout;
+  Bytes file = MdcFile(song, &layout);
+  // Now and then a header offset or a stream offset goes wild, or the file is cut.
+  for (size_t n = f.Below(3); n > 0; --n) {
+    uint32_t value = static_cast<uint32_t>(f.Byte());
+    value <<= 8 * f.Below(4);
+    PutBE32At(file, 16 + 4 * f.Below(4), value);
+  }
+  if (f.Below(4) == 0 && !layout.streams.empty()) {
+    size_t entry = layout.trackTable + 2 + 8 * f.Below(static_cast<uint32_t>(layout.streams.size()));
+    uint32_t value = static_cast<uint32_t>(f.Byte());
+    value <<= 8 * f.Below(4);
+    PutBE32At(file, entry, value);
+  }
+  if (f.Below(4) == 0) file.resize(file.size() - std::min<size_t>(file.size(), f.Byte()));
+  // What is left of the input follows the song as it is.
+  while (!f.Empty()) file.push_back(f.Byte());
+  return file;
+}
+
+}  // namespace orvela::test

@@ -1,0 +1,141 @@
+#include "support/mdx_checker.h"
+
+
+namespace orvela::test {
+
+namespace {
+
+constexpr size_t kVoiceRecord = 27;
+
+std::string Where(int track, size_t position) {
+  return "track " + std::to_string(track) + " at " + std::to_string(position) + ": ";
+}
+
+// The length of the MDX command at p (0 for a byte that begins no command this
+// checker knows), and whether it ends its track.
+size_t CommandLength(const std::vector<uint8_t>& m, size_t p, bool* ends) {
+  *ends = false;
+  uint8_t c = m[p];
+  auto operand = [&](size_t k) -> int { return p + k < m.size() ? m[p + k] : -1; };
+  if (c <= 0x7F) return 1;  // rest
+  if (c <= 0xDF) return 2;  // note and length
+  switch (c) {
+    case 0xE8: case 0xEE: case 0xF7: case 0xF9: case 0xFA:
+      return 1;
+    case 0xE9: case 0xED: case 0xEF: case 0xF0: case 0xF8: case 0xFB: case 0xFC: case 0xFD:
+    case 0xFF:
+      return 2;
+    case 0xEA: case 0xEB: case 0xEC:  // 0x80 and above switch, below is a full setting
+      return operand(1) >= 0x80 ? 2 : 6;
+    case 0xF2: case 0xF3: case 0xF4: case 0xF5: case 0xF6: case 0xFE:
+      return 3;
+    case 0xF1:
+      *ends = true;
+      return operand(1) == 0 ? 2 : 3;
+    default:
+      return 0;
+  }
+}
+
+int16_t Word(const std::vector<uint8_t>& m, size_t p) {
+  return static_cast<int16_t>((m[p] << 8) | m[p + 1]);
+}
+
+struct Jump {
+  size_t at;
+  uint8_t code;
+  int64_t target;
+};
+
+// starts has one flag per byte of the file, set where a command begins.
+std::string CheckTrack(const std::vector<uint8_t>& m, int track, size_t start, size_t limit,
+                       std::vector<uint8_t>& starts, MdxTrackSpan* span) {
+  std::vector<Jump> jumps;
+  size_t p = start;
+  for (;;) {
+    if (p >= limit) return Where(track, p) + "runs past its end without 0xF1";
+    bool ends = false;
+    size_t length = CommandLength(m, p, &ends);
+    if (length == 0) return Where(track, p) + "unknown command byte " + std::to_string(m[p]);
+    if (p + length > limit) return Where(track, p) + "command cut off";
+    starts[p] = 1;
+    uint8_t c = m[p];
+    if (c == 0xF6 && m[p + 2] != 0x00) return Where(track, p) + "repeat start without its 0x00";
+    if (c == 0xF4 || c == 0xF5 || (c == 0xF1 && length == 3)) {
+      jumps.push_back({p, c, static_cast<int64_t>(p) + 3 + Word(m, p + 1)});
+    }
+    p += length;
+    if (ends) break;
+  }
+  span->start = start;
+  span->end = p;
+  // A command start of this track with the given command byte.
+  auto isStart = [&](int64_t q, int code) {
+    if (q < static_cast<int64_t>(start) || q >= static_cast<int64_t>(p)) return false;
+    size_t at = static_cast<size_t>(q);
+    return starts[at] != 0 && (code < 0 || m[at] == code);
+  };
+  for (const Jump& j : jumps) {
+    int64_t at = static_cast<int64_t>(j.at);
+    if (j.code == 0xF5) {
+      if (!isStart(j.target, -1) || !isStart(j.target - 3, 0xF6) || j.target > at) {
+        return Where(track, j.at) + "repeat end does not lead behind a repeat start";
+      }
+    } else if (j.code == 0xF4) {
+      bool open = j.target == at + 3;
+      bool toEnd = j.target > at && isStart(j.target - 1, 0xF5);
+      if (!open && !toEnd) return Where(track, j.at) + "escape does not lead to a repeat end";
+    } else {
+      // A loop whose body wrote nothing jumps to its own 0xF1: still a command of the track.
+      if (!isStart(j.target, -1) || j.target > at) {
+        return Where(track, j.at) + "loop jump does not lead back to a command of its track";
+      }
+      span->loops = true;
+      span->loopTarget = static_cast<size_t>(j.target);
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string CheckMdxStructure(const std::vector<uint8_t>& m, MdxStructure* out) {
+  MdxStructure s;
+  size_t p = 0;
+  while (p < m.size() && m[p] != 0x1A) s.title.push_back(m[p++]);
+  if (p >= m.size()) return "no 0x1A behind the title";
+  ++p;
+  while (p < m.size() && m[p] != 0x00) s.pdxName.push_back(m[p++]);
+  if (p >= m.size()) return "no NUL behind the PDX name";
+  ++p;
+  s.tableStart = p;
+  if (m.size() - p < 34) return "offset table cut off";
+  for (int i = 0; i < 17; ++i) s.words[i] = static_cast<uint16_t>(Word(m, p + 2 * i));
+
+  s.voiceStart = s.tableStart + s.words[0];
+  if (s.voiceStart > m.size()) return "voice offset points past the end";
+  if ((m.size() - s.voiceStart) % kVoiceRecord != 0) return "voice records are not 27 bytes each";
+  s.voiceCount = (m.size() - s.voiceStart) / kVoiceRecord;
+  if (s.voiceStart < s.tableStart + 34 + 2 || m[s.voiceStart - 2] != 0xF1 ||
+      m[s.voiceStart - 1] != 0x00) {
+    return "no 0xF1 0x00 right before the voice records";
+  }
+
+  std::vector<uint8_t> starts(m.size(), 0);
+  size_t expected = s.tableStart + 34;
+  for (int i = 0; i < 16; ++i) {
+    size_t start = s.tableStart + s.words[1 + i];
+    if (start != expected) {
+      return "track " + std::to_string(i) + " starts at " + std::to_string(start) +
+             ", not right behind the one before (" + std::to_string(expected) + ")";
+    }
+    std::string problem = CheckTrack(m, i, start, s.voiceStart - 2, starts, &s.tracks[i]);
+    if (!problem.empty()) return problem;
+    expected = s.tracks[i].end;
+  }
+  if (expected != s.voiceStart - 2) return "bytes between the last track and its closing pair";
+  if (out) *out = s;
+  return "";
+}
+
+}  // namespace orvela::test

@@ -1,0 +1,13 @@
+#include <sys/stat.h>
+
+#include "mdc2mdx.h"
+
+namespace orvela::tools {
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace orvela::tools
