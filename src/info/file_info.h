@@ -8,10 +8,10 @@
 namespace orvela {
 
 // The host hands a title buffer without its size. Every title the module writes fits
-// this many bytes with its NUL: the format texts stay far below it, and only the
-// parenthesised default of an unusually long path is cut (at a character boundary,
-// keeping the closing parenthesis).
-constexpr size_t kTitleSize = kPathSize;
+// this many bytes with its NUL: the format texts stay far below it, the parenthesised
+// default of any path the host can hold (259 characters) fits whole, and only a longer
+// path's default is cut (at a character boundary, keeping the closing parenthesis).
+constexpr size_t kTitleSize = kPathSize + 2;
 // The length reported when the format gives none: five minutes.
 constexpr int kDefaultLengthMs = 300000;
 

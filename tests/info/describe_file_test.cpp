@@ -278,6 +278,12 @@ TEST_F(DescribeFileTest, TitlesStayInsideTheirBufferAndEndOnWholeCharacters) {
   EXPECT_EQ(0, std::string(title, n - 1).compare(1, std::string::npos, longPath, 0, n - 2));
   for (size_t i = kTitleSize; i < sizeof title; ++i) ASSERT_EQ('Z', title[i]) << i;
 
+  // A path of 259 characters, the host's longest, keeps its whole default.
+  std::string longest = "C:\\" + std::string(259 - 7, 'q') + ".xyz";
+  ASSERT_EQ(259u, longest.size());
+  DescribeFile(longest.c_str(), title, &length);
+  EXPECT_EQ("(" + longest + ")", std::string(title));
+
   // A name field whose last byte starts a double-byte character, and an MDX title whose
   // 128th byte does: the half character is dropped, not joined to what follows.
   const DescribeCase cases[] = {
