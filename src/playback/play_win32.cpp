@@ -20,9 +20,28 @@ namespace orvela {
 
 namespace {
 
+// The previous thread signals ThreadDoneEvent a few instructions after it released
+// PlayIdle; this bound only keeps a lost signal from holding Play.
+constexpr DWORD kPreviousThreadWaitMs = 1000;
+
 unsigned __stdcall PlaybackThreadMain(void* player) {
   PlaybackThread(static_cast<DriverPlayer*>(player));
   return 0;
+}
+
+// Everything a new playback starts from, set before its thread exists. The thread
+// does not do this itself: a pause or seek that the host asks for once Play has
+// answered belongs to the new playback, and the thread's start must not discard it.
+// Requests from before (a Pause with nothing playing, a Stop during preparation) go.
+void BeginPlayback() {
+  // The previous thread lets go of PlayIdle just before it signals ThreadDoneEvent;
+  // resetting the event in between would leave it signalled during this playback.
+  WaitForSingleObject(ThreadDoneEvent, kPreviousThreadWaitMs);
+  PausedFlag = 0;
+  InterlockedExchange(&SeekTargetMs, 0);
+  InterlockedExchange(&PendingRequests, 0);
+  ResetEvent(RequestEvent);
+  ResetEvent(ThreadDoneEvent);
 }
 
 const char* PrepareByExtension(const char* path, char* pdxDirectory) {
@@ -68,11 +87,13 @@ int Play(const char* path) {
       PlayIdle.Release();
       return 0;
     }
+    BeginPlayback();
     uintptr_t thread = _beginthreadex(nullptr, 0, &PlaybackThreadMain, player, 0, nullptr);
     if (thread == 0) {
       // Nothing may stay locked, or every later Play is refused and Stop waits for ever.
       player->ops.Destroy(player);
       PlayIdle.Release();
+      SetEvent(ThreadDoneEvent);
       return -1;
     }
     CloseHandle(reinterpret_cast<HANDLE>(thread));

@@ -22,18 +22,19 @@ void CarryOut(DriverPlayer* player, LONG taken) {
     PausedFlag = 0;
     player->ops.SetPaused(player, 0);
   } else if (taken & SeekRequest) {
+    // The target is not set back to 0 afterwards: a SetOutputTime that comes while this
+    // seek is being exchanged stores its own target and posts again, and clearing it now
+    // would send that next seek to the start of the song. A target used twice only
+    // repeats a seek to where the host asked last.
     player->ops.Seek(player, SeekTargetMs);
-    InterlockedExchange(&SeekTargetMs, 0);
   }
 }
 
 }  // namespace
 
 void PlaybackThread(DriverPlayer* player) {
-  PausedFlag = 0;
-  InterlockedExchange(&PendingRequests, 0);
-  ResetEvent(RequestEvent);
-  ResetEvent(ThreadDoneEvent);
+  // Play has cleared the flags and requests and reset both events before this thread
+  // began (see BeginPlayback).
   SetThreadPriority(GetCurrentThread(), PriorityFor(player->ops.GetPriority(player)));
 
   player->ops.Start(player);
@@ -65,7 +66,11 @@ void PlaybackThread(DriverPlayer* player) {
 
   player->ops.Halt(player);
   player->ops.Destroy(player);
-  if (taken == 0) {
+  // A song that ends while the host is stopping it has not ended by itself for the
+  // host: a notice now would make it move on to its next entry after the user pressed
+  // stop. Stop keeps its bit posted until this thread is gone, so a pending bit is seen.
+  bool stopAsked = (PendingRequests & StopRequest) != 0;
+  if (taken == 0 && !stopAsked) {
     PostMessageA(static_cast<HWND>(ModuleRecord().mainWindow), kEndOfPlaybackMessage, 0, 0);
   }
   PlayIdle.Release();

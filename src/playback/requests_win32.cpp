@@ -23,6 +23,10 @@ void Init() {
 }
 
 void Quit() {
+  // A playback thread still running would use the events closed below, and its code
+  // goes with the library once the host unloads it. The host stops first; this makes
+  // sure of it (with nothing playing it returns at once).
+  Stop();
   // A window procedure of this library must not stay on a host window once the host
   // may unload it: the next message to that window would run code that is gone.
   RemoveHooks();
@@ -44,13 +48,16 @@ int IsPaused() { return PausedFlag; }
 
 void Stop() {
   if (!StopLock.Take()) return;
-  // Posted again every pass: a thread that is only starting discards what came before.
+  // Posted again every pass: a Play still preparing its file discards what came before.
   while (!PlayIdle.IsFree()) {
     PostRequest(StopRequest);
-    if (ThreadDoneEvent) {
-      WaitForSingleObject(ThreadDoneEvent, kPassWaitMs);
-    } else {
+    if (!ThreadDoneEvent) {
       Sleep(kPassWaitMs);
+    } else if (WaitForSingleObject(ThreadDoneEvent, kPassWaitMs) != WAIT_TIMEOUT &&
+               !PlayIdle.IsFree()) {
+      // Play is still preparing its file (no thread yet): the event is still signalled
+      // from the last playback and the wait ends at once. Yield rather than spin.
+      Sleep(1);
     }
   }
   StopLock.Release();

@@ -1,0 +1,224 @@
+// The stand-in host plays playlists through the real IN_Orvela.dll, with the stand-in
+// driver as the INI's driver: every format from Play to its natural end, the NSF songs
+// of one file in turn, and pause, seek, song changes and stop from the host's controls.
+// Assertions are on the lines the host printed and the events the driver logged.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/info_fixtures.h"
+#include "support/lzx_encoder.h"
+#include "support/mdc_builder.h"
+#include "support/prepare_fixtures.h"
+#include "support/win32/e2e_play.h"
+#include "support/win32/standin_driver_control.h"
+#include "support/win32/standin_host_run.h"
+
+namespace orvela::test {
+namespace {
+
+constexpr unsigned kHostBound = 120000;
+
+Bytes Nsf(uint8_t songs, uint8_t startSong) {
+  Bytes nsf = NsfHeader("e2e songs", songs, startSong);
+  nsf.resize(nsf.size() + 256, 0xEA);
+  return nsf;
+}
+
+Bytes Spc() {
+  const char seconds[3] = {'9', '0', '\0'};
+  Bytes spc = SpcFile("Tagged", "e2e", seconds);
+  spc.resize(0x10200, 0);
+  return spc;
+}
+
+Bytes Mdc() {
+  MdcSongShape shape;
+  shape.channels = {0, 1, 2, 16};
+  shape.commandsPerChannel = 40;
+  return GenerateMdcSong(3, shape);
+}
+
+std::string TempPath() {
+  char path[MAX_PATH] = "";
+  GetTempPathA(sizeof path, path);
+  return path;
+}
+
+std::vector<long long> Field(const std::vector<StandinEvent>& events, const std::string& name,
+                             const std::string& key) {
+  std::vector<long long> values;
+  for (const StandinEvent& e : EventsNamed(events, name)) values.push_back(e.Int(key));
+  return values;
+}
+
+// The types a user of all five formats configures.
+E2ePlaySettings AllFormats(unsigned durationMs, const std::string& bankDirectory = "") {
+  E2ePlaySettings settings;
+  settings.durationMs = durationMs;
+  settings.types = {{"MDX songs", "MDX", "/X"},
+                    {"MDC songs", "MDC", "/X"},
+                    {"GYM songs", "GYM", "/G"},
+                    {"NSF songs", "NSF", ""},
+                    {"SPC songs", "SPC", ""}};
+  if (!bankDirectory.empty()) settings.pdxPaths = {bankDirectory};
+  return settings;
+}
+
+class PlaybackHostTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    // Quit asked the driver to end; one left behind by a failure is ended here.
+    if (play_ && !WaitForDriverMutex(false, 8000)) {
+      ADD_FAILURE() << "the driver did not end with the host";
+      EndDriversOfLog(play_->LogPath());
+    }
+  }
+
+  StandinHostRun Run(const std::string& options, const std::vector<std::string>& files) {
+    std::string arguments =
+        "--timeout=" + std::to_string(kHostBound) + " " + options + " " + Quoted(play_->DllPath());
+    for (const std::string& file : files) arguments += " " + Quoted(file);
+    StandinHostRun run = RunStandinHost(arguments, kHostBound + 20000);
+    EXPECT_TRUE(run.finished) << run.output;
+    return run;
+  }
+
+  ScopedTempDirectory temp_;  // the module's temporary directory, inherited by the host
+  std::unique_ptr<E2ePlayDirectory> play_;
+};
+
+struct SongExpectation {
+  const char* what;
+  std::string path;     // what the driver is handed
+  std::string options;  // the options it parsed
+  long long y;          // the NSF song, -1 for none
+  std::string u;        // the bank directory ("" = none)
+  std::string pdx;      // pdx=, for MDX files
+};
+
+TEST_F(PlaybackHostTest, EveryFormatPlaysFromPlayToItsNaturalEnd) {
+  StandinTempDir media("e2e_media");
+  std::string songs = media.Directory("songs");
+  std::string banks = media.Directory("banks");
+  // Each song outlasts the driver's start-up, so every playback makes polling passes.
+  play_ = std::make_unique<E2ePlayDirectory>(AllFormats(1500, banks), "e2e_host");
+  ASSERT_TRUE(play_->Ready());
+  const std::string temp = TempPath();
+
+  std::vector<std::string> files = {songs + "1 plain.mdx",       songs + "2 packed body.mdx",
+                                    songs + "3 packed bank.mdx", songs + "4 song.mdc",
+                                    songs + "5 plain.gym",       songs + "6 packed.gym",
+                                    songs + "7 three.nsf",       songs + "8 tagged.spc"};
+  WriteFileBytes(files[0], MdxFile("Plain\r\n", "plainbank", MdxBody(2000, 1)));
+  WriteFileBytes(songs + "plainbank.pdx", PdxBank(4, 256, 1));
+  WriteFileBytes(files[1], MdxFile("Packed body\r\n", "bodybank", LzxEncode(MdxBody(4000, 2))));
+  WriteFileBytes(banks + "bodybank.pdx", PdxBank(4, 256, 2));
+  WriteFileBytes(files[2], MdxFile("Packed bank\r\n", "lzxbank", MdxBody(2000, 3)));
+  WriteFileBytes(songs + "lzxbank.pdx", LzxEncode(PdxBank(6, 1024, 3)));
+  WriteFileBytes(files[3], Mdc());
+  WriteFileBytes(files[4], GymStream(120));
+  WriteFileBytes(files[5], GymxFile("Packed", "e2e", GymStream(120), GymxSongData::Packed));
+  WriteFileBytes(files[6], Nsf(3, 1));
+  WriteFileBytes(files[7], Spc());
+
+  StandinHostRun run = Run("", files);
+  SCOPED_TRACE(run.output);
+  EXPECT_EQ(0, run.exitCode);
+  const std::vector<StandinEvent>& host = run.events;
+  // The NSF entry plays three times: its songs 1 and 2 end into the next song.
+  EXPECT_EQ((std::vector<long long>{0, 1, 2, 3, 4, 5, 6, 6, 6, 7}), Field(host, "play", "index"));
+  EXPECT_EQ(std::vector<long long>(10, 0), Field(host, "play", "result"));
+  EXPECT_EQ((std::vector<long long>{0, 1, 2, 3, 4, 5, 7}), Field(host, "end", "index"))
+      << "the NSF file's end notices are taken by its hooks";
+  EXPECT_EQ((std::vector<long long>{40045, 40045, 40045, 40048}), Field(host, "command", "id"))
+      << "the first start, two song changes, then on to the next entry";
+  std::vector<StandinEvent> setinfo = EventsNamed(host, "setinfo");
+  ASSERT_EQ(10u, setinfo.size()) << "once per playback";
+  for (const StandinEvent& s : setinfo) EXPECT_EQ("0,0,2,1", s.Get("values"));
+  EXPECT_EQ(1u, CountEvents(host, "done"));
+  std::vector<StandinEvent> started = EventsNamed(host, "started");
+  ASSERT_EQ(10u, started.size());
+  EXPECT_EQ(300000, started[0].Int("length")) << "MDX gives no length of its own";
+
+  std::vector<StandinEvent> log = play_->DriverLog();
+  const std::vector<SongExpectation> expected = {
+      {"plain mdx, bank beside it", files[0], "/A2 /X", -1, songs, "found"},
+      {"packed body unpacked, bank in the search directory", temp + "tmp_1.mdx", "/A2 /X", -1,
+       banks, "found"},
+      {"packed bank unpacked beside the rewritten song", temp + "tmp_1.mdx", "/A2 /X", -1, temp,
+       "found"},
+      {"mdc translated, naming no bank", temp + "tmp_1.mdx", "/A2 /X", -1, "", "none"},
+      {"plain gym as it lies", files[4], "/A2 /G", -1, "", ""},
+      {"packed gymx unpacked", temp + "tmp_1.gym", "/A2 /G", -1, "", ""},
+      {"nsf song 1", files[6], "/A2", 0, "", ""},
+      {"nsf song 2", files[6], "/A2", 1, "", ""},
+      {"nsf song 3", files[6], "/A2", 2, "", ""},
+      {"spc", files[7], "/A2", -1, "", ""}};
+  std::vector<StandinEvent> songsPlayed = DriverSongs(log);
+  ASSERT_EQ(expected.size(), songsPlayed.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const SongExpectation& x = expected[i];
+    const StandinEvent& song = songsPlayed[i];
+    SCOPED_TRACE(x.what);
+    EXPECT_EQ(x.path, song.Get("path"));
+    EXPECT_EQ(x.options, song.Get("options"));
+    EXPECT_EQ(x.y, song.Int("y"));
+    EXPECT_EQ(x.u, song.Get("u"));
+    EXPECT_EQ(1, song.Int("exists"));
+    if (!x.pdx.empty()) {
+      EXPECT_EQ(x.pdx, song.Get("pdx"));
+      EXPECT_EQ("ok", song.Get("table"));
+      EXPECT_EQ("plain", song.Get("body"));
+      if (x.pdx == "found") EXPECT_EQ("plain", song.Get("bank"));
+    }
+  }
+  EXPECT_EQ("tmp_1.pdx", songsPlayed[2].Get("pdxname"));
+  EXPECT_EQ(CountEvents(log, "song"), CountEvents(log, "ended")) << "every song to its end";
+  EXPECT_TRUE(FilesStartingWith(temp, "tmp_").empty()) << "Quit deletes the scratch files";
+}
+
+TEST_F(PlaybackHostTest, HostControlsPauseSeekChangeNsfSongsAndStop) {
+  play_ = std::make_unique<E2ePlayDirectory>(AllFormats(60000), "e2e_host");
+  ASSERT_TRUE(play_->Ready());
+  std::string nsf = play_->Write("three.nsf", Nsf(3, 1));
+  std::string spc = play_->Write("tagged.spc", Spc());
+
+  StandinHostRun run =
+      Run("--script=\"waitfor start; pause; waitfor paused 1; query; unpause; waitfor paused 0; "
+          "seek 20000; waitfor position 20000; position; "
+          "next; waitfor start; prev; waitfor start; next; waitfor start; next; waitfor start; "
+          "next; waitfor start; stop; query\"",
+          {nsf, spc});
+  SCOPED_TRACE(run.output);
+  EXPECT_EQ(0, run.exitCode);
+  const std::vector<StandinEvent>& host = run.events;
+  EXPECT_EQ(0u, CountEvents(host, "timeout"));
+  EXPECT_EQ((std::vector<long long>{3, 0}), Field(host, "query", "value"));
+  std::vector<StandinEvent> positions = EventsNamed(host, "position");
+  ASSERT_EQ(1u, positions.size());
+  EXPECT_GE(positions[0].Int("ms"), 20000);
+  EXPECT_EQ(0, positions[0].Int("paused"));
+  // Next, previous, next, next restart the NSF entry; next at its last song moves on.
+  EXPECT_EQ((std::vector<long long>{0, 0, 0, 0, 0, 1}), Field(host, "play", "index"));
+  EXPECT_EQ(0u, CountEvents(host, "end")) << "nothing ended by itself";
+
+  std::vector<StandinEvent> log = play_->DriverLog();
+  std::vector<StandinEvent> songs = DriverSongs(log);
+  ASSERT_EQ(6u, songs.size());
+  EXPECT_EQ((std::vector<long long>{0, 1, 0, 1, 2, -1}),
+            (std::vector<long long>{songs[0].Int("y"), songs[1].Int("y"), songs[2].Int("y"),
+                                    songs[3].Int("y"), songs[4].Int("y"), songs[5].Int("y")}));
+  EXPECT_EQ(spc, songs[5].Get("path"));
+  EXPECT_EQ(1u, CountRequests(log, 1, {0, 0})) << "pause";
+  EXPECT_EQ(1u, CountRequests(log, 1, {1, 0})) << "resume";
+  EXPECT_EQ(1u, CountRequests(log, 4, {20001, 0})) << "seek";
+  EXPECT_EQ(0u, CountEvents(log, "ended"));
+}
+
+}  // namespace
+}  // namespace orvela::test
