@@ -1,7 +1,10 @@
 // MDC conversion throughput beside a plain copy of the same file, in one run.
 // The song is generated with all sixteen channels and long streams of every kind of
 // command, as large as the 16-bit offsets of an MDX file allow. Goal: the conversion
-// takes at most three times as long as the copy.
+// takes at most three times as long as the copy. Both start from the same file and
+// write into the same temporary directory, deleting what the run before left there;
+// the translation alone, in memory, shows how much of the conversion is not file work.
+// With --benchmark_repetitions the ratio is taken from the medians.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -51,9 +54,10 @@ Bytes LargestSong() {
 struct Setting {
   orvela::test::ScopedTempDirectory temp;  // TMPDIR: the scratch files and the copies
   std::string input;
+  Bytes song;
   size_t size = 0;
   Setting() {
-    Bytes song = LargestSong();
+    song = LargestSong();
     size = song.size();
     input = temp / "song.mdc";
     orvela::test::WriteFileBytes(input, song);
@@ -81,6 +85,29 @@ void BM_ConvertMdc(benchmark::State& state) {
   state.counters["input_bytes"] = static_cast<double>(s.size);
 }
 
+// Takes what it is given and keeps nothing, so that only the translation is measured.
+class DiscardingSink final : public orvela::MdxSink {
+ public:
+  bool Write(const uint8_t*, uint32_t) override { return true; }
+  bool SeekTo(uint32_t) override { return true; }
+};
+
+void BM_TranslateInMemory(benchmark::State& state) {
+  const Bytes& song = TheSetting().song;
+  orvela::ByteView image(song.data(), song.size());
+  orvela::MdcHeader header;
+  orvela::ReadMdcHeader(image, &header);
+  for (auto _ : state) {
+    orvela::MdxWriterPtr writer =
+        orvela::OpenMdxWriter(std::unique_ptr<orvela::MdxSink>(new DiscardingSink));
+    if (!orvela::WriteMdxSong(writer.get(), image, header, orvela::ByteView())) {
+      state.SkipWithError("the song was not translated");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(song.size()));
+}
+
 // What any preparation costs at least: load the file, create a file in the temporary
 // directory (the one of the run before deleted first), write it, close it.
 void BM_PlainCopy(benchmark::State& state) {
@@ -102,23 +129,29 @@ void BM_PlainCopy(benchmark::State& state) {
 
 BENCHMARK(BM_ConvertMdc)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TranslateInMemory)->Unit(benchmark::kMicrosecond);
 
 // Prints the usual table, then the conversion's time as a multiple of the copy's.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.error_occurred) continue;
+      const std::string name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians_[name] = run.GetAdjustedRealTime();
+      } else if (run.run_type == Run::RT_Iteration) {
+        times_[name] = run.GetAdjustedRealTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    auto convert = times_.find("BM_ConvertMdc");
-    auto copy = times_.find("BM_PlainCopy");
-    if (convert != times_.end() && copy != times_.end() && copy->second > 0) {
+    const std::map<std::string, double>& times = medians_.empty() ? times_ : medians_;
+    auto convert = times.find("BM_ConvertMdc");
+    auto copy = times.find("BM_PlainCopy");
+    if (convert != times.end() && copy != times.end() && copy->second > 0) {
       double ratio = convert->second / copy->second;
       std::printf("conversion takes %.2f times the plain copy of %zu bytes (goal: at most 3): %s\n",
                   ratio, TheSetting().size, ratio <= 3.0 ? "met" : "NOT met");
@@ -127,6 +160,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
+  std::map<std::string, double> medians_;
 };
 
 }  // namespace

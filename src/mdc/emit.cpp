@@ -21,9 +21,15 @@ inline void FlushBoth(MdxWriter* writer) {
 }
 
 void PutNotePiece(MdxWriter* writer, bool tied, uint8_t note, int64_t steps) {
-  if (tied) PutByte(writer, kTie);
-  PutByte(writer, note);
-  PutByte(writer, static_cast<uint32_t>(steps - 1));
+  if (tied) {
+    Put3(writer, kTie, note, static_cast<uint32_t>(steps - 1));
+  } else {
+    Put2(writer, note, static_cast<uint32_t>(steps - 1));
+  }
+}
+
+void PutPortamento(MdxWriter* writer, int64_t step) {
+  Put3(writer, kPortamento, static_cast<uint32_t>(step >> 8), static_cast<uint32_t>(step));
 }
 
 // Pieces of at most 256 steps; every one but the last is tied to the next, the last
@@ -32,35 +38,19 @@ void PutNotePieces(MdxWriter* writer, uint8_t note, int64_t steps, bool slide, i
                    bool lastTied) {
   int64_t full = (steps - 1) / kNotePiece;
   for (int64_t i = 0; i < full && !PastReach(writer); ++i) {
-    if (slide) {
-      PutByte(writer, kPortamento);
-      PutBE16(writer, step);
-    }
+    if (slide) PutPortamento(writer, step);
     PutNotePiece(writer, true, note, kNotePiece);
   }
-  if (slide) {
-    PutByte(writer, kPortamento);
-    PutBE16(writer, step);
-  }
+  if (slide) PutPortamento(writer, step);
   PutNotePiece(writer, lastTied, note, steps - kNotePiece * full);
 }
 
 }  // namespace
 
-uint8_t MdxNoteByte(int64_t note) {
-  int64_t e = note + 0x71;
-  if (e < 0x80) return 0x80;
-  if (e > 0xDF) return 0xDF;
-  return static_cast<uint8_t>(e);
-}
-
-void EmitNote(MdxWriter* writer, int32_t note, int32_t volume, int64_t length, int64_t gate) {
+void EmitNoteInPieces(MdxWriter* writer, int32_t note, int32_t volume, int64_t length, int64_t gate) {
   FlushBoth(writer);
   uint8_t e = MdxNoteByte(note);
-  if (volume != 0) {
-    PutByte(writer, kVolume);
-    PutByte(writer, static_cast<uint32_t>(volume ^ 0xFF));
-  }
+  if (volume != 0) Put2(writer, kVolume, static_cast<uint32_t>(volume ^ 0xFF));
   if (gate > length || writer->tie) gate = length;
   if (gate < 0) gate = 0;
 
@@ -96,13 +86,14 @@ void EmitRest(MdxWriter* writer, int64_t length) {
   FlushBoth(writer);
   if (length > 0) {
     int64_t full = (length - 1) / kRestPiece;
-    for (int64_t i = 0; i < full && !PastReach(writer); ++i) {
-      PutByte(writer, kTie);
-      PutByte(writer, kRestPiece - 1);
-        }
-    if (writer->tie) PutByte(writer, kTie);
-    PutByte(writer, static_cast<uint32_t>(length - kRestPiece * full - 1));
+    for (int64_t i = 0; i < full && !PastReach(writer); ++i) Put2(writer, kTie, kRestPiece - 1);
+    uint32_t last = static_cast<uint32_t>(length - kRestPiece * full - 1);
+    if (writer->tie) {
+      Put2(writer, kTie, last);
+    } else {
+      PutByte(writer, last);
     }
+  }
   writer->tie = false;
 }
 
@@ -113,16 +104,16 @@ void FlushModulation(MdxWriter* writer, ModulationRecord* record) {
   int64_t q = int64_t{record->amount} / int64_t{record->divisor};
   if (q < 0) q = -q;
   if (q == 0) q = 1;
-  PutByte(writer, record->command);
-  PutByte(writer, record->shape);
-  PutBE16(writer, record->shape == 0 ? 4 * q : 2 * q);
-  PutBE16(writer, record->shape == 1 ? int64_t{record->amount} / 256
-                                     : (int64_t{record->amount} * 256) / q);
+  int64_t period = record->shape == 0 ? 4 * q : 2 * q;
+  int64_t depth = record->shape == 1 ? int64_t{record->amount} / 256
+                                     : (int64_t{record->amount} * 256) / q;
+  // The combined command, and the switch-off behind it when the modulation is off.
+  const uint8_t bytes[8] = {static_cast<uint8_t>(record->command), static_cast<uint8_t>(record->shape),
+                            static_cast<uint8_t>(period >> 8),     static_cast<uint8_t>(period),
+                            static_cast<uint8_t>(depth >> 8),      static_cast<uint8_t>(depth),
+                            static_cast<uint8_t>(record->command), 0x80};
+  PutBytes(writer, bytes, record->on == 0 ? 8 : 6);
   record->setBits &= ~kModulationComplete;
-  if (record->on == 0) {
-    PutByte(writer, record->command);
-    PutByte(writer, 0x80);
-  }
 }
 
 }  // namespace orvela

@@ -28,17 +28,27 @@ bool WriteMdxSong(MdxWriter* writer, ByteView image, const MdcHeader& header, By
   uint8_t table[2 * kOffsetWords] = {};
   PutBlock(writer, table, sizeof table);
 
-  int64_t offsets[kOffsetWords];
+  // The streams of all tracks are scanned together, which is faster than one by one.
+  size_t streams[kMdxTrackCount];
+  int track[kMdxTrackCount];  // the track of each stream
+  int present = 0;
   for (int i = 0; i < kMdxTrackCount; ++i) {
+    if (FindChannelStream(image, header, MdcChannelMap[i], &streams[present])) track[present++] = i;
+  }
+  MdcStreamScan scans[kMdxTrackCount];
+  ScanMdcStreams(image, streams, scans, present);
+
+  int64_t offsets[kOffsetWords];
+  for (int i = 0, next = 0; i < kMdxTrackCount; ++i) {
     offsets[1 + i] = writer->total - tableStart;
-    size_t stream = 0;
-    if (!FindChannelStream(image, header, MdcChannelMap[i], &stream)) {
+    if (next == present || track[next] != i) {
       PutByte(writer, 0xF1);
       PutByte(writer, 0x00);
       continue;
     }
     if (i == kMdxAdpcmTrack) PutByte(writer, 0xE8);
-    TranslateTrack(writer, image, stream);
+    TranslateScannedTrack(writer, image, streams[next], scans[next]);
+    ++next;
     if (PastReach(writer)) return false;
   }
   PutByte(writer, 0xF1);

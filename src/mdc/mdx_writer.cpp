@@ -7,12 +7,69 @@
 
 namespace orvela {
 
-bool FileSink::Write(const uint8_t* bytes, uint32_t count) {
-  uint32_t written = 0;
-  return file_.Write(bytes, count, &written) && written == count;
+FileSink::FileSink(File file, uint32_t gather)
+    : file_(static_cast<File&&>(file)), held_(new (std::nothrow) uint8_t[gather]) {
+  capacity_ = held_ ? gather : 0;
 }
 
-bool FileSink::SeekTo(uint32_t position) { return file_.SeekTo(position); }
+bool FileSink::WriteAt(uint32_t position, const uint8_t* bytes, uint32_t count) {
+  if (position != filePosition_) {
+    if (!file_.SeekTo(position)) return false;
+    filePosition_ = position;
+  }
+  uint32_t written = 0;
+  bool ok = file_.Write(bytes, count, &written) && written == count;
+  filePosition_ += written;
+  return ok;
+}
+
+bool FileSink::Deliver() {
+  bool ok = heldCount_ == 0 || WriteAt(heldStart_, held_.get(), heldCount_);
+  heldStart_ += heldCount_;
+  heldCount_ = 0;
+  return ok;
+}
+
+bool FileSink::Write(const uint8_t* bytes, uint32_t count) {
+  if (count > 0xFFFFFFFFu - position_) return false;  // past what a 32-bit position tells
+  // Bytes in front of what is held are in the file already: they are changed there.
+  if (position_ < heldStart_) {
+    uint32_t front = heldStart_ - position_ < count ? heldStart_ - position_ : count;
+    if (!WriteAt(position_, bytes, front)) return false;
+    position_ += front;
+    bytes += front;
+    count -= front;
+  }
+  if (count == 0) return true;
+  uint32_t offset = position_ - heldStart_;
+  if (offset <= heldCount_ && count <= capacity_ - offset) {
+    std::memcpy(held_.get() + offset, bytes, count);
+    if (offset + count > heldCount_) heldCount_ = offset + count;
+    position_ += count;
+    return true;
+  }
+  // No room (or a gap behind the held bytes): they go to the file, and the gathering
+  // starts again here; more than it can hold goes straight to the file.
+  if (!Deliver()) return false;
+  heldStart_ = position_;
+  if (count >= capacity_) {
+    position_ += count;
+    heldStart_ = position_;
+    return WriteAt(position_ - count, bytes, count);
+  }
+  std::memcpy(held_.get(), bytes, count);
+  heldCount_ = count;
+  position_ += count;
+  return true;
+}
+
+// The file's own position is moved only when bytes go there.
+bool FileSink::SeekTo(uint32_t position) {
+  position_ = position;
+  return true;
+}
+
+bool FileSink::Finish() { return Deliver(); }
 
 bool MemorySink::Write(const uint8_t* bytes, uint32_t count) {
   // The converter is the only user; running out of memory there is a failed write,
@@ -62,7 +119,7 @@ void FlushMdxWriter(MdxWriter* writer) {
 bool CloseMdxWriter(MdxWriter* writer) {
   if (!writer) return false;
   FlushMdxWriter(writer);
-  bool ok = !writer->failed;
+  bool ok = writer->sink->Finish() && !writer->failed;
   delete writer;  // the sink closes its file
   return ok;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -18,16 +19,36 @@ class MdxSink {
   // Both answer false when the bytes did not all arrive or the position was refused.
   virtual bool Write(const uint8_t* bytes, uint32_t count) = 0;
   virtual bool SeekTo(uint32_t position) = 0;
+  // Delivers whatever the sink still holds; false when that failed.
+  virtual bool Finish() { return true; }
 };
+
+// The scratch file. Each write to a file costs a few microseconds beyond its bytes,
+// many times what the writer spends on 4096 of them, so the sink gathers the writer's
+// buffers into writes of up to kFileSinkGather bytes (the tracks of a whole song,
+// mostly); bytes it still holds are changed in place when the writer patches them.
+// The file holds the same bytes in the end as with every write passed on.
+constexpr uint32_t kFileSinkGather = 64 * 1024;
 
 class FileSink final : public MdxSink {
  public:
-  explicit FileSink(File file) : file_(static_cast<File&&>(file)) {}
+  // Without memory for the gathering the sink passes every write on.
+  explicit FileSink(File file, uint32_t gather = kFileSinkGather);
   bool Write(const uint8_t* bytes, uint32_t count) override;
   bool SeekTo(uint32_t position) override;
+  bool Finish() override;
 
  private:
+  bool WriteAt(uint32_t position, const uint8_t* bytes, uint32_t count);
+  bool Deliver();
+
   File file_;
+  std::unique_ptr<uint8_t[]> held_;
+  uint32_t capacity_ = 0;
+  uint32_t heldStart_ = 0;  // file position of held_[0]; every byte in front of it is in the file
+  uint32_t heldCount_ = 0;
+  uint32_t position_ = 0;   // where the next write goes
+  uint32_t filePosition_ = 0;
 };
 
 class MemorySink final : public MdxSink {
@@ -107,12 +128,36 @@ inline void PutByte(MdxWriter* writer, uint32_t value) {
   if (writer->buffered == kMdxBufferSize) FlushMdxWriter(writer);
 }
 
+// The translator's short fixed sequences (a command and its operands, a note and its
+// length), with one check of the room left instead of one per byte. A sequence that
+// would fill the buffer goes byte by byte, so the buffer is still written the moment
+// it is full, just as PutByte does: the writes that reach the sink stay the same.
+inline void PutBytes(MdxWriter* writer, const uint8_t* bytes, int32_t count) {
+  if (count < kMdxBufferSize - writer->buffered) {
+    std::memcpy(writer->buffer + writer->buffered, bytes, static_cast<size_t>(count));
+    writer->buffered += count;
+    writer->total += count;
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) PutByte(writer, bytes[i]);
+}
+
+inline void Put2(MdxWriter* writer, uint32_t a, uint32_t b) {
+  const uint8_t bytes[2] = {static_cast<uint8_t>(a), static_cast<uint8_t>(b)};
+  PutBytes(writer, bytes, 2);
+}
+
+inline void Put3(MdxWriter* writer, uint32_t a, uint32_t b, uint32_t c) {
+  const uint8_t bytes[3] = {static_cast<uint8_t>(a), static_cast<uint8_t>(b),
+                            static_cast<uint8_t>(c)};
+  PutBytes(writer, bytes, 3);
+}
+
 void PutBlock(MdxWriter* writer, const uint8_t* bytes, uint32_t count);
 
 // Bits 8 to 15 of value, then bits 0 to 7 (a negative value gives its two's complement).
 inline void PutBE16(MdxWriter* writer, int64_t value) {
-  PutByte(writer, static_cast<uint32_t>(value >> 8) & 0xFF);
-  PutByte(writer, static_cast<uint32_t>(value) & 0xFF);
+  Put2(writer, static_cast<uint32_t>(value >> 8), static_cast<uint32_t>(value));
 }
 
 // The driver adds the jump words of repeats and loops to its read position as signed

@@ -18,14 +18,10 @@ int64_t Signed32(uint32_t n) { return static_cast<int32_t>(n); }
 
 uint32_t ClampByte(uint32_t value) { return value < 1 ? 1 : value > 255 ? 255 : value; }
 
-void PutEnd(MdxWriter* writer) {
-  PutByte(writer, kMdxEnd);
-  PutByte(writer, 0x00);
-}
+void PutEnd(MdxWriter* writer) { Put2(writer, kMdxEnd, 0x00); }
 
 struct Track {
   MdxWriter* writer = nullptr;
-  ByteView image;
   RepeatLevel levels[kRepeatDepth];
   int depth = -1;
 };
@@ -36,9 +32,7 @@ bool RepeatStart(Track& t, uint8_t count) {
   RepeatLevel& level = t.levels[++t.depth];
   level.start = t.writer->total;
   level.escape = -1;
-  PutByte(t.writer, kMdxRepeatStart);
-  PutByte(t.writer, count);
-  PutByte(t.writer, 0x00);
+  Put3(t.writer, kMdxRepeatStart, count, 0x00);
   return true;
 }
 
@@ -49,9 +43,7 @@ bool RepeatEscape(Track& t) {
   level.savedA = t.writer->modulationA;
   level.savedB = t.writer->modulationB;
   level.escape = t.writer->total;
-  PutByte(t.writer, kMdxRepeatEscape);
-  PutByte(t.writer, 0x00);
-  PutByte(t.writer, 0x00);
+  Put3(t.writer, kMdxRepeatEscape, 0x00, 0x00);
   return true;
 }
 
@@ -78,8 +70,7 @@ bool RepeatEnd(Track& t) {
 
 void SetModulationShape(MdxWriter* writer, ModulationRecord* record, uint8_t b) {
   if (b >= 0x80) {
-    PutByte(writer, record->command);
-    PutByte(writer, b);
+    Put2(writer, record->command, b);
     record->on = b & 1;
     FlushModulation(writer, record);
   } else {
@@ -92,141 +83,169 @@ void PutTempo(MdxWriter* writer, uint32_t w) {
   int32_t t = w == 0 ? 0 : 256 - static_cast<int32_t>(4883u / w);
   if (t < 0) t = 0;
   if (t > 255) t = 255;
-  PutByte(writer, 0xFF);
-  PutByte(writer, static_cast<uint32_t>(t));
+  Put2(writer, 0xFF, static_cast<uint32_t>(t));
 }
 
-void PutLfoDelay(MdxWriter* writer, uint32_t d) {
-  PutByte(writer, 0xE9);
-  PutByte(writer, d);
-}
+void PutLfoDelay(MdxWriter* writer, uint32_t d) { Put2(writer, 0xE9, d); }
 
-// Translates the command at position; false for an error command or a repeat error,
-// which end the track. *next receives the position behind what was taken up.
-bool TranslateCommand(Track& t, const MdcCommand& c, size_t position, size_t* next) {
+uint32_t Word(const uint8_t* bytes) { return (uint32_t{bytes[0]} << 8) | bytes[1]; }
+
+// Translates the command at *at and steps *at behind what was taken up; false for an
+// error command or a repeat error, which end the track. stop is the scan's stop: every
+// command in front of it is whole, so its operands are read without checks.
+bool TranslateCommand(Track& t, const uint8_t*& at, const uint8_t* stop) {
   MdxWriter* writer = t.writer;
-  *next = position + c.length;
-  if (c.code < 0x80) {
-    if (c.b >= 0x80) {
-      EmitNote(writer, c.code, 0, c.b & 0x7F, c.b & 0x7F);
-    } else {
-      EmitNote(writer, c.code, c.b, Signed32(c.num[0]), Signed32(c.num[1]));
+  const uint8_t* c = at;
+  const uint8_t code = c[0];
+  // Notes (0x00 ... 0x7F) are cases 0 and 1 by the form their second byte gives them.
+  switch (code < 0x80 ? c[1] >> 7 : code) {
+    case 0: {  // m b length gate: b is the volume
+      at = c + 2;
+      uint32_t length = TakeVarNum(at);
+      uint32_t gate = TakeVarNum(at);
+      EmitNote(writer, code, c[1], Signed32(length), Signed32(gate));
+      return true;
     }
-    return true;
-  }
-  switch (c.code) {
-    case 0x80:
-      EmitRest(writer, Signed32(c.num[0]));
+    case 1:  // m b: length and gate in b
+      at = c + 2;
+      EmitNote(writer, code, 0, c[1] & 0x7F, c[1] & 0x7F);
+      return true;
+    case 0x80: {
+      at = c + 1;
+      EmitRest(writer, Signed32(TakeVarNum(at)));
       writer->portamentoLength = 0;
       writer->tie = false;
       return true;
-    case 0x81:
-      EmitNote(writer, Signed8(c.b), 0, Signed32(c.num[0]), Signed32(c.num[0]));
+    }
+    case 0x81: {
+      at = c + 2;
+      int64_t length = Signed32(TakeVarNum(at));
+      EmitNote(writer, Signed8(c[1]), 0, length, length);
       return true;
+    }
     case 0x86:
+      at = c + 1;
       writer->tie = true;
       return true;
     case 0x88:
-      return RepeatStart(t, c.b);
+      at = c + 3;
+      return RepeatStart(t, c[1]);
     case 0x89:
+      at = c + 3;
       return RepeatEnd(t);
     case 0x8A:
+      at = c + 3;
       return RepeatEscape(t);
     case 0x8E:
-    case 0xEF:
     case 0xFF:
+      at = c + 1;
+      return true;
+    case 0xEF:
+      at = c + 2;
       return true;
     case 0xA2:
-      PutByte(writer, 0xFB);
-      PutByte(writer, c.b >= 0x80 ? (c.b & 0x0F) : (c.b ^ 0xFF));
+      at = c + 2;
+      Put2(writer, 0xFB, c[1] >= 0x80 ? (c[1] & 0x0F) : (c[1] ^ 0xFF));
       return true;
     case 0xA3: {
-      int32_t steps = Signed8(c.b);
+      at = c + 2;
+      int32_t steps = Signed8(c[1]);
       for (int32_t i = 0; i < steps; ++i) PutByte(writer, 0xF9);
       for (int32_t i = 0; i < -steps; ++i) PutByte(writer, 0xFA);
       return true;
     }
     case 0xA6:
-      if (c.b >= 0xF0 && c.b <= 0xF3) {
-        PutByte(writer, 0xFC);
-        PutByte(writer, c.b - 0xF0);
-      }
+      at = c + 2;
+      if (c[1] >= 0xF0 && c[1] <= 0xF3) Put2(writer, 0xFC, c[1] - 0xF0);
       return true;
     case 0xAC:
-      PutByte(writer, 0xF3);
-      PutBE16(writer, Signed8(c.b));
+      at = c + 2;
+      Put3(writer, 0xF3, c[1] < 0x80 ? 0x00 : 0xFF, c[1]);
       return true;
     case 0xAE:
-      PutByte(writer, 0xF8);
-      PutByte(writer, c.b == 0 ? 8 : c.b);
+      at = c + 2;
+      Put2(writer, 0xF8, c[1] == 0 ? 8 : c[1]);
       return true;
     case 0xB0:
-      PutByte(writer, 0xF3);
-      PutByte(writer, c.b);
-      PutByte(writer, c.b2);
+      at = c + 3;
+      Put3(writer, 0xF3, c[1], c[2]);
       return true;
     case 0xB8:
-      writer->portamentoAmount = Signed16(c.word);
-      writer->portamentoLength = Signed32(c.num[0]);
+      at = c + 3;
+      writer->portamentoAmount = Signed16(Word(c + 1));
+      writer->portamentoLength = Signed32(TakeVarNum(at));
       return true;
     case 0xC0:
-      SetModulationShape(writer, &writer->modulationA, c.b);
+      at = c + 2;
+      SetModulationShape(writer, &writer->modulationA, c[1]);
       return true;
     case 0xC1:
-      writer->modulationA.divisor = c.num[0];
+      at = c + 1;
+      writer->modulationA.divisor = TakeVarNum(at);
       writer->modulationA.setBits |= kModulationDivisorSet;
       return true;
     case 0xC2:
-      writer->modulationA.amount = Signed16(c.word);
+      at = c + 3;
+      writer->modulationA.amount = Signed16(Word(c + 1));
       writer->modulationA.setBits |= kModulationAmountSet;
       return true;
     case 0xC4: {
-      uint32_t d = ClampByte(c.num[0]);
+      at = c + 1;
+      uint32_t d = ClampByte(TakeVarNum(at));
       PutLfoDelay(writer, d);
-      // A 0xC9 right behind that asks for the same delay is taken up with it.
-      MdcCommand pair;
-      if (ReadMdcCommand(t.image, *next, &pair) == MdcRead::Command && pair.code == 0xC9 &&
-          pair.num[0] == d) {
-        *next += pair.length;
+      // A 0xC9 right behind that asks for the same delay is taken up with it, when it
+      // is whole; one cut by the end of the image is left for the walk to stop at.
+      if (at != stop && at[0] == 0xC9) {
+        const uint8_t* pair = at + 1;
+        if (TakeVarNum(pair) == d) at = pair;
       }
       return true;
     }
     case 0xC5:
-      SetModulationShape(writer, &writer->modulationB, c.b);
+      at = c + 2;
+      SetModulationShape(writer, &writer->modulationB, c[1]);
       return true;
     case 0xC6:
-      writer->modulationB.divisor = c.num[0];
+      at = c + 1;
+      writer->modulationB.divisor = TakeVarNum(at);
       writer->modulationB.setBits |= kModulationDivisorSet;
       return true;
     case 0xC7:
-      writer->modulationB.amount = Signed8(c.b);
+      at = c + 2;
+      writer->modulationB.amount = Signed8(c[1]);
       writer->modulationB.setBits |= kModulationAmountSet;
       return true;
     case 0xC9:
-      PutLfoDelay(writer, ClampByte(c.num[0]));
+      at = c + 1;
+      PutLfoDelay(writer, ClampByte(TakeVarNum(at)));
       return true;
     case 0xE0:
-      PutByte(writer, 0xFD);
-      PutByte(writer, c.b);
+      at = c + 2;
+      Put2(writer, 0xFD, c[1]);
       return true;
     case 0xE5:
-      PutByte(writer, 0xED);
-      PutByte(writer, c.b);
+      at = c + 2;
+      Put2(writer, 0xED, c[1]);
       return true;
-    case 0xE7:
+    case 0xE7: {
+      // b >= 0x80 stands alone; below it, b and the four bytes behind it.
+      uint32_t operands = c[1] >= 0x80 ? 1 : 5;
+      at = c + 1 + operands;
       PutByte(writer, 0xEA);
-      PutBlock(writer, c.operands, static_cast<uint32_t>(c.length - 1));
+      PutBlock(writer, c + 1, operands);
       return true;
+    }
     case 0xE8:
-      PutByte(writer, 0xFE);
-      PutByte(writer, c.b);
-      PutByte(writer, c.b2);
+      at = c + 3;
+      Put3(writer, 0xFE, c[1], c[2]);
       return true;
     case 0xF0:
-      PutTempo(writer, c.word);
+      at = c + 3;
+      PutTempo(writer, Word(c + 1));
       return true;
     default:
-      // The end marker never gets here: the walk stops in front of it.
+      // The scan stops in front of error commands and of the end marker, so no other
+      // byte gets here.
       return false;
   }
 }
@@ -243,22 +262,24 @@ void ResetTrackState(MdxWriter* writer) {
   writer->modulationB.command = 0xEB;
 }
 
+namespace {
+
+// The loop target of a scanned stream: the word counts backwards from the byte behind
+// the marker, whatever its top bit.
+LoopPoint LoopOf(const MdcStreamScan& scan) {
+  if (!scan.endMarker || scan.endWord == 0) return LoopPoint();
+  int64_t target = int64_t(scan.stop) + 3 - 65536 + scan.endWord;
+  if (target < 0) return LoopPoint();
+  LoopPoint loop;
+  loop.found = true;
+  loop.position = static_cast<size_t>(target);
+  return loop;
+}
+
+}  // namespace
+
 LoopPoint FindLoopPoint(ByteView image, size_t stream) {
-  size_t position = stream;
-  for (;;) {
-    MdcCommand c;
-    if (ReadMdcCommand(image, position, &c) != MdcRead::Command) return LoopPoint();
-    if (c.code == kMdcEndMarker) {
-      // The word counts backwards from the byte behind the marker, whatever its top bit.
-      int64_t target = int64_t(position) + 3 - 65536 + c.word;
-      if (c.word == 0 || target < 0) return LoopPoint();
-      LoopPoint loop;
-      loop.found = true;
-      loop.position = static_cast<size_t>(target);
-      return loop;
-    }
-    position += c.length;
-  }
+  return LoopOf(ScanMdcStream(image, stream));
 }
 
 void FlushPending(MdxWriter* writer) {
@@ -271,37 +292,37 @@ void FlushPending(MdxWriter* writer) {
 }
 
 void TranslateTrack(MdxWriter* writer, ByteView image, size_t stream) {
+  TranslateScannedTrack(writer, image, stream, ScanMdcStream(image, stream));
+}
+
+void TranslateScannedTrack(MdxWriter* writer, ByteView image, size_t stream,
+                           const MdcStreamScan& scan) {
   ResetTrackState(writer);
-  LoopPoint loop = FindLoopPoint(image, stream);
+  // The scan has found the loop target and how far the stream holds whole commands;
+  // the translation stops there: at the end marker it ends the track with or without
+  // the loop jump, at anything else (an error command, a command cut by the end of the
+  // image, the end itself) with 0xF1 0x00.
+  const LoopPoint loop = LoopOf(scan);
+  // A target outside the walked commands (before the stream, inside the marker) is
+  // never met; null never equals a command's position.
+  const uint8_t* const loopAt = loop.found && loop.position <= scan.stop ? image.data + loop.position
+                                                                        : nullptr;
+  const uint8_t* const stop = image.data + scan.stop;
+  const uint8_t* at = stream < scan.stop ? image.data + stream : stop;
   Track t;
   t.writer = writer;
-  t.image = image;
   int64_t loopOutput = -1;
 
-  size_t position = stream;
-  if (position < image.size && image.data[position] == kMdcEndMarker) {
-    PutEnd(writer);
-    return;
-  }
-  for (;;) {
-    if (loop.found && position == loop.position) {
+  while (at < stop) {
+    if (at == loopAt) {
       FlushPending(writer);
       loopOutput = writer->total;
     }
-    MdcCommand c;
-    size_t next = position;
-    if (ReadMdcCommand(image, position, &c) != MdcRead::Command ||
-        !TranslateCommand(t, c, position, &next)) {
+    if (!TranslateCommand(t, at, stop)) {
       PutEnd(writer);
       return;
     }
     if (PastReach(writer)) return;
-    position = next;
-    if (position >= image.size) {  // the stream runs past the end of the file
-      PutEnd(writer);
-      return;
-    }
-    if (image.data[position] == kMdcEndMarker) break;
   }
 
   if (loopOutput == -1) {
@@ -309,9 +330,9 @@ void TranslateTrack(MdxWriter* writer, ByteView image, size_t stream) {
     return;
   }
   FlushPending(writer);
-  int64_t at = writer->total;
+  int64_t jumpAt = writer->total;
   PutByte(writer, kMdxEnd);
-  PutJump(writer, loopOutput - at - 3);
+  PutJump(writer, loopOutput - jumpAt - 3);
 }
 
 }  // namespace orvela

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mdc/mdc_command.h"
 #include "mdc/mdx_writer.h"
 #include "platform/bounded.h"
 
@@ -39,5 +40,9 @@ void FlushPending(MdxWriter* writer);
 // writer's reach (the conversion has failed then). A stream that runs past the end of
 // the image ends like one with an error command.
 void TranslateTrack(MdxWriter* writer, ByteView image, size_t stream);
+
+// TranslateTrack for a stream whose scan (ScanMdcStream of the same stream) is at hand.
+void TranslateScannedTrack(MdxWriter* writer, ByteView image, size_t stream,
+                           const MdcStreamScan& scan);
 
 }  // namespace orvela

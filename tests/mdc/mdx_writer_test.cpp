@@ -7,6 +7,7 @@
 #include "mdc/voices.h"
 #include "mdc_test_support.h"
 #include "support/mdc_builder.h"
+#include "support/prepare_fixtures.h"
 
 namespace orvela::test {
 namespace {
@@ -138,6 +139,60 @@ TEST(MdxWriter, CloseTellsWhetherEveryByteArrived) {
   PutByte(fine.get(), 1);
   EXPECT_TRUE(CloseMdxWriter(fine.release()));
   EXPECT_FALSE(CloseMdxWriter(nullptr));
+}
+
+// The scratch file's sink gathers writes and changes held bytes in place; whatever
+// the order of writes and moves, the file ends up as a plain memory copy of them.
+TEST(FileSink, TheFileHoldsWhatWasWrittenWhereverItWasPatched) {
+  struct Step {
+    bool seek;
+    uint32_t value;  // the position to move to, or the count of bytes to write
+  };
+  const struct {
+    const char* name;
+    uint32_t gather;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"all held, a patch among them", 64, {{false, 40}, {true, 10}, {false, 4}, {true, 40}, {false, 8}}},
+      {"held bytes delivered when full", 16, {{false, 10}, {false, 10}, {false, 10}}},
+      {"a patch in front of the held bytes", 16, {{false, 40}, {false, 6}, {true, 3}, {false, 2}, {true, 46}, {false, 1}}},
+      {"a patch across the start of the held bytes", 16,
+       {{false, 20}, {false, 10}, {true, 16}, {false, 8}, {true, 30}, {false, 3}}},
+      {"a block larger than the gathering", 16, {{false, 5}, {false, 40}, {true, 2}, {false, 3}, {true, 45}, {false, 5}}},
+      {"no memory for gathering", 0, {{false, 10}, {true, 4}, {false, 2}, {true, 10}, {false, 7}}},
+      // The writer's buffers of a song larger than the gathering, and the patch of its
+      // offset table near the start at the end.
+      {"a song's worth at the usual size", kFileSinkGather,
+       {{false, 4096}, {false, 4096}, {false, 4096}, {false, 4096}, {false, 4096}, {false, 4096},
+        {false, 4096}, {false, 4096}, {false, 4096}, {false, 4096}, {false, 4096}, {false, 4096},
+        {false, 4096}, {false, 4096}, {false, 4096}, {false, 4096}, {true, 65000}, {false, 2},
+        {true, 65536}, {false, 4096}, {false, 1000}, {true, 20}, {false, 34}, {true, 70632}}},
+  };
+  ScopedTempDirectory temp;
+  int run = 0;
+  for (const auto& c : cases) {
+    std::string path = temp / ("sink" + std::to_string(run++) + ".bin");
+    MemorySink expected;
+    {
+      FileSink sink(File::Open(path.c_str(), FileMode::CreateNewShareAll), c.gather);
+      uint8_t next = 1;
+      for (const Step& step : c.steps) {
+        if (step.seek) {
+          ASSERT_TRUE(sink.SeekTo(step.value)) << c.name;
+          ASSERT_TRUE(expected.SeekTo(step.value)) << c.name;
+          continue;
+        }
+        Bytes bytes(step.value);
+        for (uint8_t& b : bytes) b = next++;
+        ASSERT_TRUE(sink.Write(bytes.data(), step.value)) << c.name;
+        ASSERT_TRUE(expected.Write(bytes.data(), step.value)) << c.name;
+      }
+      ASSERT_TRUE(sink.Finish()) << c.name;
+    }
+    Bytes file;
+    ASSERT_TRUE(ReadFileBytes(path, &file)) << c.name;
+    EXPECT_EQ(HexOf(expected.Bytes()), HexOf(file)) << c.name;
+  }
 }
 
 struct VoiceCase {

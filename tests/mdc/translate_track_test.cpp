@@ -259,5 +259,62 @@ TEST(FindLoopPoint, StepsOverEachCommandByItsLength) {
   }
 }
 
+// The walk that finds the loop point and the translation step over each command alike,
+// whatever the operands: the loop word leads to the note behind the command, and the
+// translation meets it. The walk reads eight bytes at a time where the file holds
+// them and byte by byte near its end; both are tried.
+TEST(TranslateTrack, EveryCommandIsSteppedOverAsTheLoopPointWalkSteppedOverIt) {
+  const char* commands[] = {
+      "3C 98", "3C 30 18 18", "3C 00 83 05 81 00", "3C 00 8F FF FF FF 7F 18",
+      "3C 00 80 80 80 80 80 80 81 00 18",  // a number longer than eight bytes
+      "80 18", "80 81 00", "80 81 80 01", "81 40 18", "81 40 83 05", "86", "88 02 00",
+      "88 02 00 89 00 00", "88 02 00 8A 00 00", "8E", "A2 85", "A3 02", "A6 F1", "AC 10", "AE 00",
+      "B0 12 34", "B8 00 64 30", "B8 00 64 81 80 00", "C0 00", "C0 81", "C1 02", "C1 81 00",
+      "C2 00 64", "C4 05", "C4 05 C9 05", "C4 05 C9 06", "C4 81 00 C9 7F", "C5 01", "C6 0A",
+      "C7 9C", "C9 00", "E0 07", "E5 1F", "E7 81", "E7 01 02 03 04 05", "E8 12 34", "EF 55",
+      "F0 00 78", "FF",
+  };
+  for (const char* command : commands) {
+    Bytes stream = Hex(command) + Hex("3C 98 FE FF FB");
+    for (size_t padding : {0, 16}) {
+      Bytes image = stream + Bytes(padding, 0x00);
+      // A loop jump back over the note (and a portamento step ahead of it), not F1 00.
+      std::string track = HexOf(TranslatedTrack(image));
+      ASSERT_GE(track.size(), 14u) << command;
+      EXPECT_EQ("AD 17 F1 FF", track.substr(track.size() - 14, 11)) << command << " + " << padding;
+    }
+  }
+}
+
+TEST(ScanMdcStreams, ScansEachStreamAsOnItsOwn) {
+  // Streams that end every way a walk can: a loop, no loop, an error command, a cut
+  // command, a missing marker word, the end of the image; long and short.
+  Bytes image = Hex("3C 98 FE FF FB") + Hex("80 18 82 3C 98") + Repeat(Hex("3C 30 18 18"), 40) +
+                Hex("FE 00 00") + Hex("E7 01 02 FE 12") + Repeat(Hex("C4 05 C9 05 A3 01"), 30) +
+                Hex("FE 00 05") + Hex("3C 30 81");
+  const size_t streams[] = {0, 5, 10, 12, 170, 175, 177, 179, image.size() - 3, image.size() - 1,
+                            image.size(), image.size() + 5, 0, 10};
+  const int count = static_cast<int>(std::size(streams));
+  MdcStreamScan together[std::size(streams)];
+  ByteView view(image.data(), image.size());
+  ScanMdcStreams(view, streams, together, count);
+  for (int i = 0; i < count; ++i) {
+    MdcStreamScan alone = ScanMdcStream(view, streams[i]);
+    EXPECT_EQ(alone.stop, together[i].stop) << streams[i];
+    EXPECT_EQ(alone.endMarker, together[i].endMarker) << streams[i];
+    EXPECT_EQ(alone.endWord, together[i].endWord) << streams[i];
+  }
+  // What the walks found, for some of them.
+  EXPECT_EQ(2u, together[0].stop);
+  EXPECT_TRUE(together[0].endMarker);
+  EXPECT_EQ(0xFFFBu, together[0].endWord);
+  EXPECT_EQ(7u, together[1].stop);  // the error command 0x82
+  EXPECT_FALSE(together[1].endMarker);
+  EXPECT_EQ(170u, together[2].stop);  // behind forty notes
+  EXPECT_TRUE(together[2].endMarker);
+  EXPECT_EQ(image.size() - 3, together[8].stop);  // a note cut by the end of the image
+  EXPECT_EQ(image.size(), together[11].stop);
+}
+
 }  // namespace
 }  // namespace orvela::test
