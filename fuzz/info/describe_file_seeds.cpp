@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fixture_files.h"
 #include "support/info_fixtures.h"
 
 int main(int argc, char** argv) {
@@ -24,10 +25,7 @@ int main(int argc, char** argv) {
       {"gymx_packed", GymxFile("Song", "Game", stream, GymxSongData::Packed)},
   };
   for (const auto& [name, bytes] : seeds) {
-    std::string path = std::string(argv[1]) + "/" + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return 1;
-    std::fclose(f);
+    WriteFileBytes(std::string(argv[1]) + "/" + name, bytes);
   }
   return 0;
 }

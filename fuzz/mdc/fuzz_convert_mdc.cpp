@@ -3,15 +3,10 @@
 // by the test support's shaper, so that fuzzing reaches deep into the streams.
 // Every conversion that succeeds must pass the MDX structure checker and equal the
 // translation of the same image into memory; every one that fails must leave nothing.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "mdc/convert.h"
@@ -19,35 +14,14 @@
 #include "mdc/mdx_song.h"
 #include "mdc/mdx_writer.h"
 #include "prepare/scratch.h"
+#include "shared/fuzz_workspace.h"
 #include "support/mdc_builder.h"
 #include "support/mdx_checker.h"
-#include "support/prepare_fixtures.h"
 
 namespace {
 
+namespace fz = orvela::fuzz;
 using orvela::test::Bytes;
-
-// A private temporary directory per fuzz process: the song and the scratch files land
-// there; it is removed when the process ends normally.
-const std::string& Workspace() {
-  static const std::string* path = [] {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("orvela-fuzz-mdc-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir / "m");
-    auto* text = new std::string(dir.string() + "/");
-    setenv("TMPDIR", text->c_str(), 1);
-    std::atexit([] {
-      std::error_code error;
-      std::filesystem::remove_all(Workspace(), error);
-    });
-    return text;
-  }();
-  return *path;
-}
-
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
 
 // The bank is looked for by the name the song gives; a name with a directory could
 // reach a device that blocks when read, so separators become '_'.
@@ -77,35 +51,35 @@ Bytes TranslatedInMemory(const Bytes& file, const orvela::MdcHeader& header, con
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = Workspace() + "m/song.mdc";
+  static const std::string path = fz::Workspace() + "m/song.mdc";
   if (size == 0) return 0;
   Bytes file = (data[0] & 1) ? orvela::test::MdcShapedInput(data + 1, size - 1)
                              : Bytes(data + 1, data + size);
   KeepPdxNameInTheWorkspace(file);
-  orvela::test::WriteFileBytes(path, file);
+  fz::WriteFile(path, file.data(), file.size());
 
   char pdxDirectory[orvela::kPathSize] = "";
   const char* result = orvela::ConvertMdc(path.c_str(), pdxDirectory);
   if (result == path.c_str()) {
-    Check(orvela::MdcScratchSlot[0] == '\0' && orvela::PdxScratchSlot[0] == '\0');
-    Check(!orvela::test::FileExists(Workspace() + "tmp_1.mdx"));
+    fz::Check(orvela::MdcScratchSlot[0] == '\0' && orvela::PdxScratchSlot[0] == '\0');
+    fz::Check(!fz::Exists(fz::Workspace() + "tmp_1.mdx"));
   } else {
-    Check(result == orvela::MdcScratchSlot);
+    fz::Check(result == orvela::MdcScratchSlot);
     uint32_t mdxSize = 0;
     orvela::HeapBlock written = orvela::LoadWholeFile(orvela::MdcScratchSlot, &mdxSize);
-    Check(written != nullptr);
+    fz::Check(written != nullptr);
     Bytes mdx(written.get(), written.get() + mdxSize);
-    Check(orvela::test::CheckMdxStructure(mdx).empty());
+    fz::Check(orvela::test::CheckMdxStructure(mdx).empty());
     orvela::ByteView image(file.data(), file.size());
     orvela::MdcHeader header;
-    Check(orvela::ReadMdcHeader(image, &header));
+    fz::Check(orvela::ReadMdcHeader(image, &header));
     if (orvela::PdxScratchSlot[0] == '\0') {
       // No bank was unpacked, so the name is the song's own.
       orvela::ByteView name;
       std::string own;
       if (orvela::MdcPdxName(image, header, &name)) own.assign(name.data, name.data + name.size);
       bool ok = false;
-      Check(TranslatedInMemory(file, header, own.c_str(), &ok) == mdx && ok);
+      fz::Check(TranslatedInMemory(file, header, own.c_str(), &ok) == mdx && ok);
     }
   }
   orvela::DeleteAllScratch();

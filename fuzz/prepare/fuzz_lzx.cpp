@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "prepare/lzx.h"
-#include "fuzz_workspace.h"
+#include "shared/fuzz_workspace.h"
 
 using orvela::ByteView;
 

@@ -4,7 +4,7 @@
 
 #include "prepare/gym_prepare.h"
 #include "prepare/scratch.h"
-#include "fuzz_workspace.h"
+#include "shared/fuzz_workspace.h"
 
 namespace fz = orvela::fuzz;
 

@@ -7,7 +7,7 @@
 #include "host/configuration.h"
 #include "prepare/mdx_prepare.h"
 #include "prepare/scratch.h"
-#include "fuzz_workspace.h"
+#include "shared/fuzz_workspace.h"
 
 namespace fz = orvela::fuzz;
 

@@ -194,7 +194,8 @@ TEST(DriverStart, TheAnswerToTheCommandLineDecidesWhatFollows) {
       {"bad echo", {4, 4, 5}, 1},
       {"short count", {3, 3, 5}, 1},
   };
-  std::string marks = test::FreshDirectory("orvela-start") + "marks.txt";
+  test::StandinTempDir markDirectory{"orvela-start"};
+  std::string marks = markDirectory.File("marks.txt");
   SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
   for (const Case& c : cases) {
     AreaDriver driver;
@@ -226,7 +227,8 @@ TEST(DriverStart, TheAnswerToTheCommandLineDecidesWhatFollows) {
 }
 
 TEST(DriverStart, ARestartedDriverThatWentAwayIsStartedAnewWithTheCommandLine) {
-  std::string marks = test::FreshDirectory("orvela-restart") + "marks.txt";
+  test::StandinTempDir markDirectory{"orvela-restart"};
+  std::string marks = markDirectory.File("marks.txt");
   SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
   std::string commandLine = test::ProgramDirectory() + "driver_decoy.exe /A2 \"song.mdx\"";
   PlayerHandle player(test::NewPlayer(commandLine));
@@ -249,7 +251,8 @@ TEST(DriverStart, ARestartedDriverThatWentAwayIsStartedAnewWithTheCommandLine) {
 }
 
 TEST(DriverStart, WithNoDriverAtAllTheDriverIsStartedAndNothingIsSent) {
-  std::string marks = test::FreshDirectory("orvela-launch") + "marks.txt";
+  test::StandinTempDir markDirectory{"orvela-launch"};
+  std::string marks = markDirectory.File("marks.txt");
   SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
   std::string commandLine = test::ProgramDirectory() + "driver_decoy.exe /A2 /X \"a b.mdx\"";
   PlayerHandle player(test::NewPlayer(commandLine));
@@ -262,7 +265,8 @@ TEST(DriverStart, WithNoDriverAtAllTheDriverIsStartedAndNothingIsSent) {
 }
 
 TEST(DriverShutdown, WithNoDriverItReturnsWithoutStartingOne) {
-  std::string marks = test::FreshDirectory("orvela-shutdown") + "marks.txt";
+  test::StandinTempDir markDirectory{"orvela-shutdown"};
+  std::string marks = markDirectory.File("marks.txt");
   SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
   DriverSession session{};
   std::strcpy(session.commandLine, (test::ProgramDirectory() + "driver_decoy.exe").c_str());

@@ -134,7 +134,8 @@ TEST(DriverSession, AnAreaThatDoesNotReachTheLastRequestByteFailsLikeAMissingOne
 }
 
 TEST(DriverSession, WithoutLaunchAMissingDriverFailsAtOnceAndStartsNothing) {
-  std::string marks = test::FreshDirectory("orvela-nolaunch") + "marks.txt";
+  test::StandinTempDir markDirectory{"orvela-nolaunch"};
+  std::string marks = markDirectory.File("marks.txt");
   SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
   for (bool mutex : {false, true}) {
     AreaOptions options;

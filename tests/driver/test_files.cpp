@@ -2,10 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 namespace orvela::test {
 
 std::string ProgramDirectory() {
@@ -15,29 +11,10 @@ std::string ProgramDirectory() {
   return text.substr(0, text.find_last_of("\\/") + 1);
 }
 
-std::string BuildTreePath(const std::string& relative) {
-  const char* root = std::getenv("ORVELA_BUILD_DIR");
-  std::string path = std::string("Z:") + (root ? root : "") + "/" + relative;
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
-}
-
-std::string FreshDirectory(const std::string& name) {
-  char temp[MAX_PATH] = "";
-  GetTempPathA(sizeof temp, temp);
-  std::string directory = std::string(temp) + name + "-" + std::to_string(GetCurrentProcessId()) +
-                          "-" + std::to_string(GetTickCount()) + "\\";
-  CreateDirectoryA(directory.c_str(), nullptr);
-  return directory;
-}
-
 std::string ReadWholeText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  ReadWholeFile(path, &text);
+  return text;
 }
 
 bool CopyProgram(const std::string& from, const std::string& to) {

@@ -4,12 +4,15 @@
 #include <string>
 
 #include "host/configuration.h"
+#include "host/configuration_checks.h"
 #include "support/settings_reader.h"
 
 namespace orvela {
 namespace {
 
 using test::ConfigureFrom;
+using test::ExpectNoEntryFrom;
+using test::ExpectOnlyType;
 using test::Settings;
 
 std::string HostList() { return std::string(HostFileTypes, sizeof HostFileTypes); }
@@ -31,32 +34,16 @@ int CountHostPairs(size_t* end) {
   return pairs;
 }
 
-void ExpectNoEntryFrom(int first) {
-  for (int i = first; i < kFileTypeCount; ++i) {
-    EXPECT_STREQ("", FileTypeTable[i].extensionList) << "entry " << i;
-  }
-}
-
 TEST(Configuration, NoTypeSetGivesTheBuiltInMdxType) {
   ConfigureFrom({{"EXT_0", "NSF"}, {"OPT_0", "/Q"}});  // no TYP_0: neither is read
-  EXPECT_STREQ("MXDRV16y music file(*.mdx)", FileTypeTable[0].typeDescription);
-  EXPECT_STREQ("MDX", FileTypeTable[0].extensionList);
-  EXPECT_STREQ("/X", FileTypeTable[0].driverOptions);
-  ExpectNoEntryFrom(1);
-  const char expected[] = "MDX\0MXDRV16y music file(*.mdx)\0";  // with the final NUL
-  EXPECT_EQ(0, std::memcmp(HostFileTypes, expected, sizeof expected));
+  ExpectOnlyType("MXDRV16y music file(*.mdx)", "MDX", "/X");
   EXPECT_STREQ("C:\\Program Files\\Winamp\\Plugins\\mdxdrv.exe /A2", MDXDRVPath);
 }
 
 TEST(Configuration, OnlyTypeThreeFillsEntryZero) {
   ConfigureFrom({{"TYP_3", "X"}, {"EXT_3", "MDX"}, {"OPT_3", "/Z"}, {"EXT_1", "NSF"},
                  {"MDXDRVPath", "D:\\drv\\mdxdrv.exe"}});
-  EXPECT_STREQ("X", FileTypeTable[0].typeDescription);
-  EXPECT_STREQ("MDX", FileTypeTable[0].extensionList);
-  EXPECT_STREQ("/Z", FileTypeTable[0].driverOptions);
-  ExpectNoEntryFrom(1);
-  const char expected[] = "MDX\0X\0";
-  EXPECT_EQ(0, std::memcmp(HostFileTypes, expected, sizeof expected));
+  ExpectOnlyType("X", "MDX", "/Z");
   EXPECT_STREQ("D:\\drv\\mdxdrv.exe", MDXDRVPath);
 }
 

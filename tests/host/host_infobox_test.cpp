@@ -12,7 +12,7 @@ namespace orvela {
 namespace {
 
 using test::LoadedModule;
-using test::ScratchDirectory;
+using test::StandinTempDir;
 
 constexpr UINT kSentinel = WM_APP + 7;
 
@@ -74,8 +74,8 @@ class InfoBox : public ::testing::Test {
     g_received = Received();
   }
 
-  ScratchDirectory dir_{"orvela-infobox"};
-  LoadedModule module_{dir_.path() + "IN_InfoBox.dll"};
+  StandinTempDir dir_{"orvela-infobox"};
+  LoadedModule module_{dir_.Path() + "IN_InfoBox.dll"};
   InputModule* record_ = nullptr;
 };
 

@@ -7,15 +7,17 @@
 #include <string>
 
 #include "host/configuration.h"
+#include "host/configuration_checks.h"
 #include "host/entries.h"
 #include "host/host_test_files.h"
 
 namespace orvela {
 namespace {
 
+using test::ExpectOnlyType;
 using test::IniText;
-using test::ScratchDirectory;
-using test::WriteTextFile;
+using test::StandinTempDir;
+using test::WriteWholeFile;
 
 int ReadThroughProfile(const char* key, const char* defaultValue, char* buffer, unsigned size,
                        void*) {
@@ -26,29 +28,18 @@ class IniFile : public ::testing::Test {
  protected:
   // Each case reads its own file: the profile reader may keep files it has read.
   void LoadFrom(const std::string& name, const std::string& text) {
-    ASSERT_TRUE(WriteTextFile(dir_.path() + name + ".ini", text));
-    ASSERT_TRUE(SetIniPathFromLibrary((dir_.path() + name + ".dll").c_str()));
-    ASSERT_EQ(dir_.path() + name + ".ini", IniPath);
+    ASSERT_TRUE(WriteWholeFile(dir_.Path() + name + ".ini", text));
+    ASSERT_TRUE(SetIniPathFromLibrary((dir_.Path() + name + ".dll").c_str()));
+    ASSERT_EQ(dir_.Path() + name + ".ini", IniPath);
     BuildConfiguration(&ReadThroughProfile, nullptr);
   }
 
-  void ExpectNoEntryFrom(int first) {
-    for (int i = first; i < kFileTypeCount; ++i) {
-      EXPECT_STREQ("", FileTypeTable[i].extensionList) << "entry " << i;
-    }
-  }
-
-  ScratchDirectory dir_{"orvela-ini"};
+  StandinTempDir dir_{"orvela-ini"};
 };
 
 TEST_F(IniFile, OnlyTypeThreeSet) {
   LoadFrom("TypeThree", IniText({{"TYP_3", "X"}, {"EXT_3", "MDX"}, {"OPT_3", "/Z"}}));
-  EXPECT_STREQ("X", FileTypeTable[0].typeDescription);
-  EXPECT_STREQ("MDX", FileTypeTable[0].extensionList);
-  EXPECT_STREQ("/Z", FileTypeTable[0].driverOptions);
-  ExpectNoEntryFrom(1);
-  const char expected[] = "MDX\0X\0";
-  EXPECT_EQ(0, std::memcmp(HostFileTypes, expected, sizeof expected));
+  ExpectOnlyType("X", "MDX", "/Z");
   EXPECT_STREQ(kDefaultDriverPath, MDXDRVPath);
 }
 
@@ -61,20 +52,16 @@ TEST_F(IniFile, NoTypeSetOrNoFileGivesTheBuiltInType) {
       {"NoTypes", "[Other]\r\nTYP_0=Elsewhere\r\n[MDXDRV]\r\nEXT_0=NSF\r\nOPT_0=/Q\r\n"},
       {"Missing", nullptr},
   };
-  const char expected[] = "MDX\0MXDRV16y music file(*.mdx)\0";
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     if (c.text) {
       LoadFrom(c.name, c.text);
     } else {
-      ASSERT_TRUE(SetIniPathFromLibrary((dir_.path() + c.name + ".dll").c_str()));
+      ASSERT_TRUE(SetIniPathFromLibrary((dir_.Path() + c.name + ".dll").c_str()));
       BuildConfiguration(&ReadThroughProfile, nullptr);
     }
-    EXPECT_STREQ("MXDRV16y music file(*.mdx)", FileTypeTable[0].typeDescription) << c.name;
-    EXPECT_STREQ("MDX", FileTypeTable[0].extensionList) << c.name;
-    EXPECT_STREQ("/X", FileTypeTable[0].driverOptions) << c.name;
-    ExpectNoEntryFrom(1);
-    EXPECT_EQ(0, std::memcmp(HostFileTypes, expected, sizeof expected)) << c.name;
-    EXPECT_STREQ(kDefaultDriverPath, MDXDRVPath) << c.name;
+    ExpectOnlyType("MXDRV16y music file(*.mdx)", "MDX", "/X");
+    EXPECT_STREQ(kDefaultDriverPath, MDXDRVPath);
   }
 }
 
@@ -124,10 +111,10 @@ TEST_F(IniFile, HostListOfThirtyTwoLongTypesStaysWellFormed) {
 }
 
 TEST_F(IniFile, LibraryWithoutExtensionReadsItsNameWithIniAppended) {
-  ASSERT_TRUE(WriteTextFile(dir_.path() + "Bare.ini",
+  ASSERT_TRUE(WriteWholeFile(dir_.Path() + "Bare.ini",
                             IniText({{"TYP_0", "Bare type"}, {"EXT_0", "BAR"}})));
-  ASSERT_TRUE(SetIniPathFromLibrary((dir_.path() + "Bare").c_str()));
-  EXPECT_EQ(dir_.path() + "Bare.ini", IniPath);
+  ASSERT_TRUE(SetIniPathFromLibrary((dir_.Path() + "Bare").c_str()));
+  EXPECT_EQ(dir_.Path() + "Bare.ini", IniPath);
   BuildConfiguration(&ReadThroughProfile, nullptr);
   EXPECT_STREQ("BAR", FileTypeTable[0].extensionList);
 }
@@ -145,10 +132,7 @@ TEST_F(IniFile, EmptyIniPathReadsDefaultsOnly) {
 TEST(ExampleIni, ReadsAsItsCommentsSay) {
   const char* source = std::getenv("ORVELA_SOURCE_DIR");
   ASSERT_NE(nullptr, source);
-  std::string library = std::string("Z:") + source + "/examples/IN_Orvela.dll";
-  for (char& c : library) {
-    if (c == '/') c = '\\';
-  }
+  std::string library = test::WindowsPathOf(std::string(source) + "/examples/IN_Orvela.dll");
   ASSERT_TRUE(SetIniPathFromLibrary(library.c_str()));
   BuildConfiguration(&ReadThroughProfile, nullptr);
   EXPECT_STREQ(kDefaultDriverPath, MDXDRVPath);
@@ -172,7 +156,7 @@ TEST(LoadConfiguration, ReadsTheIniFileBesideTheModule) {
   ASSERT_GT(GetModuleFileNameA(nullptr, self, sizeof self), 0u);
   std::string ini(self);
   ini = ini.substr(0, ini.rfind('.')) + ".ini";
-  ASSERT_TRUE(WriteTextFile(ini, IniText({{"TYP_7", "Beside"}, {"EXT_7", "BES"},
+  ASSERT_TRUE(WriteWholeFile(ini, IniText({{"TYP_7", "Beside"}, {"EXT_7", "BES"},
                                           {"PDXPath_5", "C:\\pdx"}})));
   LoadConfiguration(nullptr);
   DeleteFileA(ini.c_str());

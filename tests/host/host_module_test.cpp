@@ -17,8 +17,8 @@ namespace {
 
 using test::IniText;
 using test::LoadedModule;
-using test::ScratchDirectory;
-using test::WriteTextFile;
+using test::StandinTempDir;
+using test::WriteWholeFile;
 
 // The allocation base of an address: the module image it lies in.
 const void* ImageOf(const void* address) {
@@ -29,11 +29,11 @@ const void* ImageOf(const void* address) {
 
 class LoadedCopy : public ::testing::Test {
  protected:
-  ScratchDirectory dir_{"orvela-module"};
+  StandinTempDir dir_{"orvela-module"};
 };
 
 TEST_F(LoadedCopy, RecordHoldsTheModuleConstantsAndLeavesTheHostFieldsNull) {
-  LoadedModule module(dir_.path() + "IN_Record.dll");
+  LoadedModule module(dir_.Path() + "IN_Record.dll");
   ASSERT_TRUE(module.loaded());
   InputModule* record = module.Record();
   ASSERT_NE(nullptr, record);
@@ -67,7 +67,7 @@ TEST_F(LoadedCopy, RecordHoldsTheModuleConstantsAndLeavesTheHostFieldsNull) {
 }
 
 TEST_F(LoadedCopy, VolumePanAndEqualiserAreOneFunctionWithNoEffect) {
-  LoadedModule module(dir_.path() + "IN_Settings.dll");
+  LoadedModule module(dir_.Path() + "IN_Settings.dll");
   ASSERT_TRUE(module.loaded());
   InputModule* record = module.Record();
   ASSERT_NE(nullptr, record);
@@ -88,7 +88,7 @@ TEST_F(LoadedCopy, VolumePanAndEqualiserAreOneFunctionWithNoEffect) {
 }
 
 TEST_F(LoadedCopy, IsOurFileClaimsNothing) {
-  LoadedModule module(dir_.path() + "IN_Claims.dll");
+  LoadedModule module(dir_.Path() + "IN_Claims.dll");
   ASSERT_TRUE(module.loaded());
   InputModule* record = module.Record();
   ASSERT_NE(nullptr, record);
@@ -151,7 +151,7 @@ void WatchForAboutBox(DWORD ownerThread, AboutBox* seen) {
 }
 
 TEST_F(LoadedCopy, AboutShowsAnOkBoxCaptionedWithTheModuleName) {
-  LoadedModule module(dir_.path() + "IN_About.dll");
+  LoadedModule module(dir_.Path() + "IN_About.dll");
   ASSERT_TRUE(module.loaded());
   InputModule* record = module.Record();
   ASSERT_NE(nullptr, record);
@@ -166,7 +166,7 @@ TEST_F(LoadedCopy, AboutShowsAnOkBoxCaptionedWithTheModuleName) {
 
 TEST_F(LoadedCopy, EachCopyReadsTheIniFileOfItsOwnName) {
   // An INI file named after the original library lies beside every copy: no copy reads it.
-  ASSERT_TRUE(WriteTextFile(dir_.path() + "IN_Orvela.ini",
+  ASSERT_TRUE(WriteWholeFile(dir_.Path() + "IN_Orvela.ini",
                             IniText({{"TYP_0", "Wrong file"}, {"EXT_0", "BAD"}})));
   const char builtIn[] = "MDX\0MXDRV16y music file(*.mdx)\0";
   const struct {
@@ -189,9 +189,9 @@ TEST_F(LoadedCopy, EachCopyReadsTheIniFileOfItsOwnName) {
   };
   for (const auto& c : cases) {
     if (c.ini) {
-      ASSERT_TRUE(WriteTextFile(dir_.path() + c.ini, c.text));
+      ASSERT_TRUE(WriteWholeFile(dir_.Path() + c.ini, c.text));
     }
-    LoadedModule module(dir_.path() + c.library);
+    LoadedModule module(dir_.Path() + c.library);
     ASSERT_TRUE(module.loaded()) << c.library;
     InputModule* record = module.Record();
     ASSERT_NE(nullptr, record) << c.library;

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/configuration.h"
 #include "mdc/convert.h"
 #include "mdc_test_support.h"
+#include "prepare/prepare_test_env.h"
 #include "prepare/scratch.h"
 #include "support/lzx_encoder.h"
 #include "support/mdc_builder.h"
@@ -25,31 +24,19 @@ constexpr const char* kBankOnDisk = "bank.PDX";
 #endif
 
 // Each conversion runs in a fresh temporary directory (where the scratch files land),
-// with no PDX search paths and empty scratch slots.
-class ConvertMdcTest : public ::testing::Test {
+// with no PDX search paths and empty scratch slots; the songs lie in a folder of their
+// own, so that the temporary directory holds nothing but scratch files.
+class ConvertMdcTest : public PrepareTest {
  protected:
   void SetUp() override {
-    for (auto& entry : PdxSearchPaths) entry[0] = '\0';
-    DeleteAllScratch();
-    songDir_ = temp_ / "songs";
-    MakeDirectory(songDir_);
-    songDir_ += Separator();
+    PrepareTest::SetUp();
+    songDir_ = Directory("songs");
   }
-  void TearDown() override { DeleteAllScratch(); }
 
   std::string WriteSong(const Bytes& mdc, const std::string& name = "song.mdc") {
     std::string path = songDir_ + name;
     WriteFileBytes(path, mdc);
     return path;
-  }
-
-  std::vector<std::string> TempFiles() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(temp_.Path())) {
-      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   // Converts and, when it succeeded, reads the MDX and checks its structure.
@@ -64,7 +51,6 @@ class ConvertMdcTest : public ::testing::Test {
     return result;
   }
 
-  ScopedTempDirectory temp_;
   std::string songDir_;
   char pdxDirectory_[kPathSize] = "";
 };

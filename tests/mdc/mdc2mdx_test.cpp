@@ -6,6 +6,7 @@
 
 #include "mdc2mdx.h"
 #include "mdc_test_support.h"
+#include "prepare/prepare_test_env.h"
 #include "prepare/scratch.h"
 #include "support/lzx_encoder.h"
 #include "support/mdc_builder.h"
@@ -15,7 +16,9 @@
 namespace orvela::test {
 namespace {
 
-class Mdc2MdxTest : public ::testing::Test {
+// The converter writes beside its input, in a fresh temporary directory; it must leave
+// the scratch slots as empty as it found them.
+class Mdc2MdxTest : public PrepareTest {
  protected:
   // Runs the converter in-process and keeps what it said.
   int Run(std::vector<std::string> args) {
@@ -32,13 +35,6 @@ class Mdc2MdxTest : public ::testing::Test {
     return status;
   }
 
-  Bytes Contents(const std::string& path) {
-    Bytes bytes;
-    EXPECT_TRUE(ReadFileBytes(path, &bytes)) << path;
-    return bytes;
-  }
-
-  ScopedTempDirectory temp_;
   std::string messages_;
 };
 

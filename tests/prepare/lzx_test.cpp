@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "prepare/lzx.h"
+#include "support/fixture_random.h"
 #include "support/lzx_encoder.h"
 #include "support/prepare_fixtures.h"
 
@@ -237,20 +238,14 @@ TEST(LzxDecode, DamagedImagesStayInBoundsAndLeaveZeros) {
 }
 
 TEST(LzxDecode, ArbitraryStreamsNeverLeaveTheirBuffers) {
-  uint32_t state = 12345;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-  };
+  test::FixtureRandom random(12345);
   for (int round = 0; round < 300; ++round) {
-    Bytes stream(next() % 200);
-    for (auto& b : stream) b = static_cast<uint8_t>(next());
-    uint32_t outSize = next() % 3000;
+    Bytes stream(random.Next() % 200);
+    for (auto& b : stream) b = static_cast<uint8_t>(random.Next());
+    uint32_t outSize = random.Next() % 3000;
     Bytes image = LzxImage(stream, outSize);
     // Sliced at random, so the stream may also end anywhere inside an item.
-    image.resize(image.size() - next() % (stream.size() + 1));
+    image.resize(image.size() - random.Next() % (stream.size() + 1));
     Decode(image, outSize);
   }
 }

@@ -1,10 +1,9 @@
-// The setting every preparation test runs in: a fresh temporary directory (where the
-// scratch files land), empty PDX search paths and empty scratch slots, before and after.
+// The setting every preparation test runs in, the MDC conversion and its converter
+// program included: a fresh temporary directory (where the scratch files land), empty
+// PDX search paths and empty scratch slots, before and after.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,14 +36,7 @@ class PrepareTest : public ::testing::Test {
   }
 
   // The plain files lying directly in the temporary directory, sorted.
-  std::vector<std::string> TempFiles() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(temp_.Path())) {
-      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> TempFiles() const { return temp_.Files(); }
 
   Bytes Contents(const std::string& path) const {
     Bytes bytes;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "support/fixture_random.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define ORVELA_HEAP_RED_ZONES 1
 #elif defined(__has_feature)
@@ -15,18 +17,8 @@ namespace orvela::test {
 
 namespace {
 
-// xorshift32: the same damage for the same seed on every build.
-struct Random {
-  uint32_t state;
-  explicit Random(uint32_t seed) : state(seed ? seed : 0x2545F491u) {}
-  uint32_t Next() {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-  }
-  uint32_t Below(uint32_t n) { return Next() % n; }
-};
+// ByteFlips with seed 0 starts from here: the same damage for the same seed on every build.
+constexpr uint32_t kZeroSeedFlips = 0x2545F491u;
 
 uint32_t FieldLimit(const OffsetField& field) {
   return field.width == 2 ? 0xFFFFu : 0xFFFFFFFFu;
@@ -97,7 +89,7 @@ DamagedInputs ByteFlips(const std::string& name, const Bytes& valid, uint32_t se
                         unsigned count, unsigned maxFlips) {
   DamagedInputs out;
   if (valid.empty() || maxFlips == 0) return out;
-  Random random(seed);
+  FixtureRandom random(seed, kZeroSeedFlips);
   const uint32_t size = static_cast<uint32_t>(valid.size());
   for (unsigned n = 0; n < count; ++n) {
     Bytes bytes = valid;

@@ -1,14 +1,11 @@
 #include "support/info_fixtures.h"
 
-#include <zlib.h>
-
-#include <atomic>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <stdexcept>
+#include <system_error>
+
+#include "support/fixture_files.h"
+#include "support/prepare_fixtures.h"
 
 namespace orvela::test {
 
@@ -21,13 +18,6 @@ void PutBE32(InfoBytes& b, size_t at, uint32_t v) {
   b[at + 3] = static_cast<uint8_t>(v);
 }
 
-void PutLE32(InfoBytes& b, size_t at, uint32_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-  b[at + 2] = static_cast<uint8_t>(v >> 16);
-  b[at + 3] = static_cast<uint8_t>(v >> 24);
-}
-
 // Copies text into a field of size bytes; what does not fit is dropped.
 void PutField(InfoBytes& b, size_t at, size_t size, const std::string& text) {
   std::memcpy(&b[at], text.data(), text.size() < size ? text.size() : size);
@@ -36,7 +26,6 @@ void PutField(InfoBytes& b, size_t at, size_t size, const std::string& text) {
 void Append(InfoBytes& b, const std::string& text) { b.insert(b.end(), text.begin(), text.end()); }
 
 constexpr size_t kMdcHeaderBytes = 64;
-constexpr size_t kGymxHeaderBytes = 428;
 
 InfoBytes MdcHeader(uint32_t titleOffset) {
   InfoBytes b(kMdcHeaderBytes, 0);
@@ -116,44 +105,23 @@ InfoBytes GymStream(int frames) {
 
 InfoBytes GymxFile(const std::string& song, const std::string& game, const InfoBytes& stream,
                    GymxSongData songData, std::optional<uint32_t> announcedSize) {
-  InfoBytes b(kGymxHeaderBytes, 0);
-  b[0] = 'G';
-  b[1] = 'Y';
-  b[2] = 'M';
-  b[3] = 'X';
-  PutField(b, 4, 32, song);
-  PutField(b, 36, 32, game);
-  PutField(b, 68, 32, "Copyright");
-  PutField(b, 100, 32, "Emulator");
-  PutField(b, 132, 32, "Dumper");
+  GymxHeader header;
+  header.song = song;
+  header.game = game;
+  header.copyright = "Copyright";
+  header.emulator = "Emulator";
+  header.dumper = "Dumper";
   InfoBytes data = stream;
-  uint32_t unpacked = 0;
   if (songData != GymxSongData::Stored) {
-    uLongf packedSize = compressBound(static_cast<uLong>(stream.size()));
-    data.assign(packedSize, 0);
-    if (compress(data.data(), &packedSize, stream.data(), static_cast<uLong>(stream.size())) !=
-        Z_OK) {
-      throw std::runtime_error("zlib refused the fixture stream");
-    }
-    data.resize(packedSize);
+    data = ZlibPack(stream);
     if (songData == GymxSongData::Damaged) data.back() ^= 0x5A;  // the Adler-32 checksum
-    unpacked = static_cast<uint32_t>(stream.size());
+    header.unpackedSize = static_cast<uint32_t>(stream.size());
   }
-  PutLE32(b, 424, announcedSize ? *announcedSize : unpacked);
-  b.insert(b.end(), data.begin(), data.end());
-  return b;
+  if (announcedSize) header.unpackedSize = *announcedSize;
+  return GymxImage(header, data);
 }
 
-InfoFixtureFolder::InfoFixtureFolder() {
-  static std::atomic<unsigned> counter{0};
-  std::random_device random;
-  auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("orvela_info_" + std::to_string(random()) + "_" +
-                               std::to_string(stamp % 1000000) + "_" + std::to_string(++counter));
-  std::filesystem::create_directories(dir);
-  root_ = dir.string();
-}
+InfoFixtureFolder::InfoFixtureFolder() : root_(CreateFreshDirectory("orvela_info")) {}
 
 InfoFixtureFolder::~InfoFixtureFolder() {
   std::error_code ignored;
@@ -166,15 +134,13 @@ std::string InfoFixtureFolder::PathOf(const std::string& name) const {
 
 std::string InfoFixtureFolder::Write(const std::string& name, const InfoBytes& bytes) const {
   std::string path = PathOf(name);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write fixture " + path);
+  WriteFileBytes(path, bytes);
   return path;
 }
 
 std::string InfoFixtureFolder::MakeDirectory(const std::string& name) const {
   std::string path = PathOf(name);
-  std::filesystem::create_directories(path);
+  test::MakeDirectory(path);
   return path;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "support/fixture_random.h"
+
 namespace orvela::test {
 
 Bytes VarNum(uint32_t value) {
@@ -150,23 +152,7 @@ Bytes MdcFile(const MdcSong& song, MdcFileLayout* layout) {
 
 namespace {
 
-// A small deterministic generator (xorshift32), the same on every platform.
-class Choices {
- public:
-  explicit Choices(uint32_t seed) : state_(seed ? seed : 0x9E3779B9u) {}
-  uint32_t Next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 17;
-    state_ ^= state_ << 5;
-    return state_;
-  }
-  uint32_t Below(uint32_t n) { return n ? Next() % n : 0; }
-
- private:
-  uint32_t state_;
-};
-
-Bytes GeneratedStream(Choices& c, size_t commands) {
+Bytes GeneratedStream(FixtureRandom& c, size_t commands) {
   MdcStream s;
   std::vector<size_t> topLevelStarts;
   int depth = 0;
@@ -269,7 +255,7 @@ Bytes GeneratedStream(Choices& c, size_t commands) {
 }  // namespace
 
 Bytes GenerateMdcSong(uint32_t seed, const MdcSongShape& shape) {
-  Choices c(seed);
+  FixtureRandom c(seed);
   MdcSong song;
   song.hasTitle = true;
   std::string title = "Generated song " + std::to_string(seed) + "\r\n";

@@ -1,9 +1,11 @@
-// Fixture builders for MDX songs, PDX banks and GYMX files, and a fresh temporary
-// directory per test that the module's scratch files land in.
+// Fixture builders for MDX songs, PDX banks and GYMX files. The files and the fresh
+// temporary directory per test that the module's scratch files land in come with them.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "support/fixture_files.h"
 
 namespace orvela::test {
 
@@ -21,8 +23,22 @@ Bytes MdxBody(size_t size, uint32_t seed = 1);
 // samples, each sampleSize bytes of smooth ADPCM-like data (deterministic for a seed).
 Bytes PdxBank(unsigned sampleCount, size_t sampleSize, uint32_t seed = 1);
 
-// A GYMX file: the tag, both 32-byte title fields (cut to 31 bytes), zero fields up to
-// offset 424, unpackedSize little-endian at 424, then songData from offset 428.
+// What a GYMX header holds: five text fields of 32 bytes (a longer text is cut to its
+// field; one of 32 bytes leaves no NUL) and the unpacked size of the song data.
+struct GymxHeader {
+  std::string song;
+  std::string game;
+  std::string copyright;
+  std::string emulator;
+  std::string dumper;
+  uint32_t unpackedSize = 0;
+};
+// A GYMX file: the tag, the text fields at 4, 36, 68, 100 and 132, zeros up to offset
+// 424, the unpacked size little-endian at 424, then songData from offset 428.
+Bytes GymxImage(const GymxHeader& header, const Bytes& songData);
+
+// A GYMX file of GymxImage with both title fields cut to 31 bytes, so that each ends in
+// a NUL, and no other text.
 Bytes GymxFile(uint32_t unpackedSize, const Bytes& songData, const std::string& songTitle = "",
                const std::string& gameTitle = "");
 // A GYMX file whose song data is stream packed with zlib, announcing stream's size.
@@ -31,37 +47,5 @@ Bytes GymxPacked(const Bytes& stream);
 Bytes ZlibPack(const Bytes& data);
 
 Bytes BytesOf(const std::string& text);
-
-// Whole-file helpers for fixtures; ReadFileBytes answers false for a missing file.
-void WriteFileBytes(const std::string& path, const Bytes& bytes);
-bool ReadFileBytes(const std::string& path, Bytes* bytes);
-bool FileExists(const std::string& path);
-void MakeDirectory(const std::string& path);
-
-// A fresh, empty directory that becomes the process's temporary directory (TMPDIR
-// natively, TMP and TEMP on Windows) for the object's life; removed with its content
-// afterwards, and the previous settings restored. Path() ends with a separator.
-class ScopedTempDirectory {
- public:
-  ScopedTempDirectory();
-  ~ScopedTempDirectory();
-  ScopedTempDirectory(const ScopedTempDirectory&) = delete;
-  ScopedTempDirectory& operator=(const ScopedTempDirectory&) = delete;
-
-  const std::string& Path() const { return path_; }
-  // Points the process's temporary directory at another path (which need not exist)
-  // until this object ends; the previous settings come back then all the same.
-  void PointAt(const std::string& directory);
-  // Path() + name.
-  std::string operator/(const std::string& name) const { return path_ + name; }
-
- private:
-  std::string path_;
-  std::string saved_[2];
-  bool had_[2] = {false, false};
-};
-
-// The path separator of this build's file names.
-char Separator();
 
 }  // namespace orvela::test

@@ -1,5 +1,6 @@
-// A private temporary directory for one fuzz process: the scratch files and the files
-// a target writes land there, and it is removed when the process ends normally.
+// A private temporary directory for one fuzz process, and the little every target
+// needs around it: the scratch files and the files a target writes land there, and it
+// is removed when the process ends normally.
 #pragma once
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 
 namespace orvela::fuzz {
 
+// The directory, ending with '/', with an empty subdirectory "m/" for songs. It is
+// also TMPDIR from the first call on, so the module's scratch files stay inside.
 inline const std::string& Workspace() {
   // Never destroyed: the removal at exit runs after the destructors of statics.
   static const std::string* path = [] {
@@ -29,12 +32,16 @@ inline const std::string& Workspace() {
   return *path;
 }
 
+// A file the target reads must hold the input, or the run would test nothing: a write
+// that fails stops the run (as a broken machine, not as a finding).
 inline void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  file.close();
+  if (!file) std::abort();
 }
 
-inline bool Exists(const char* path) {
+inline bool Exists(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_regular_file(path, error);
 }
