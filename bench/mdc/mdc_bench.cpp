@@ -64,9 +64,10 @@ struct Setting {
   }
 };
 
+// A static object, not a leaked one: its temporary directory goes when the program ends.
 Setting& TheSetting() {
-  static Setting* setting = new Setting;
-  return *setting;
+  static Setting setting;
+  return setting;
 }
 
 void BM_ConvertMdc(benchmark::State& state) {
