@@ -68,9 +68,29 @@ DWORD WINAPI SongMain(void*) {
   return 0;
 }
 
+struct ClassSearch {
+  const char* className;
+  bool found;
+};
+
+BOOL CALLBACK MatchClass(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<ClassSearch*>(param);
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (lstrcmpA(name, search->className) == 0) {
+    search->found = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Looks among the main window's thread's own windows: tests running beside this one
+// may own windows of the same classes on the same Wine desktop.
 bool SameThreadWindow(const char* className, HWND main) {
-  HWND window = FindWindowA(className, nullptr);
-  return window && GetWindowThreadProcessId(window, nullptr) == GetWindowThreadProcessId(main, nullptr);
+  ClassSearch search = {className, false};
+  EnumThreadWindows(GetWindowThreadProcessId(main, nullptr), &MatchClass,
+                    reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 void Init() {
