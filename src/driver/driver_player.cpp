@@ -155,6 +155,15 @@ void FillPlayerOps(PlayerOps* ops) {
   ops->IsPlaying = &IsPlaying;
 }
 
+void InitDriverPlayer(DriverPlayer* player) {
+  InitDriverSession(&player->driverSession);
+  player->started = 0;
+  player->volume = 128;
+  player->pan = 0;
+  player->self = player;
+  FillPlayerOps(&player->ops);
+}
+
 void ShutdownDriver(DriverSession* s) {
   DriverSession temporary{};
   if (!s) s = InitDriverSession(&temporary);

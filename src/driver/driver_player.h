@@ -38,6 +38,10 @@ extern volatile int32_t PriorityIndex;
 // The eleven operations in their slot order.
 void FillPlayerOps(PlayerOps* ops);
 
+// A new player's session, initial values and operations; the command line, written
+// before, is kept.
+void InitDriverPlayer(DriverPlayer* player);
+
 // LevelCommand with the levels made from volume and pan (volume 128 gives 100).
 void SendLevels(DriverPlayer* player);
 

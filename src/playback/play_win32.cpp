@@ -64,12 +64,7 @@ DriverPlayer* CreatePlayer(const char* path) {
     std::free(player);
     return nullptr;
   }
-  InitDriverSession(&player->driverSession);
-  player->started = 0;
-  player->volume = 128;
-  player->pan = 0;
-  player->self = player;
-  FillPlayerOps(&player->ops);
+  InitDriverPlayer(player);
   return player;
 }
 

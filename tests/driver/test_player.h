@@ -15,12 +15,7 @@ inline DriverPlayer* NewPlayer(const std::string& commandLine) {
   if (!player) return nullptr;
   std::strncpy(player->driverSession.commandLine, commandLine.c_str(),
                sizeof player->driverSession.commandLine - 1);
-  InitDriverSession(&player->driverSession);
-  player->started = 0;
-  player->volume = 128;
-  player->pan = 0;
-  player->self = player;
-  FillPlayerOps(&player->ops);
+  InitDriverPlayer(player);
   return player;
 }
 
