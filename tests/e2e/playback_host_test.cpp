@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/fresh_temp.h"
 #include "support/info_fixtures.h"
 #include "support/lzx_encoder.h"
 #include "support/mdc_builder.h"
@@ -222,3 +223,7 @@ TEST_F(PlaybackHostTest, HostControlsPauseSeekChangeNsfSongsAndStop) {
 
 }  // namespace
 }  // namespace orvela::test
+
+// The whole program's scratch files go to a directory of its own.
+static ::testing::Environment* const kFreshTemp =
+    ::testing::AddGlobalTestEnvironment(new orvela::test::FreshTempEnvironment);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/fresh_temp.h"
 #include "support/info_fixtures.h"
 #include "support/lzx_encoder.h"
 #include "support/mdc_builder.h"
@@ -396,3 +397,7 @@ TEST_F(PlaybackModuleTest, StopReturnsWhenTheDriverHangs) {
 
 }  // namespace
 }  // namespace orvela::test
+
+// The whole program's scratch files go to a directory of its own.
+static ::testing::Environment* const kFreshTemp =
+    ::testing::AddGlobalTestEnvironment(new orvela::test::FreshTempEnvironment);
