@@ -9,25 +9,16 @@
 #include "info/header_reads.h"
 #include "info/info_readers.h"
 #include "prepare/bytes.h"
+#include "prepare/gymx_layout.h"
 
 namespace orvela {
 
 namespace {
 
 constexpr size_t kGymExtensionBytes = 32;
-constexpr uint32_t kGymxTag = 0x584D5947;  // "GYMX" read little-endian
-constexpr size_t kSongAt = 4;
-constexpr size_t kGameAt = 36;
-constexpr size_t kFieldBytes = 32;
-constexpr size_t kUnpackedSizeAt = 424;
-constexpr size_t kSongDataAt = 428;
-constexpr uint32_t kTitleHeadBytes = kGameAt + kFieldBytes;
+constexpr uint32_t kTitleHeadBytes = kGymxGameTitleOffset + kGymxTitleFieldSize;
 constexpr uint32_t kGymFirstRead = 8192;
 
-// Deflate cannot expand beyond 1032 output bytes per input byte (a 258-byte match in
-// two bits), so no stream fills more than this: the header's unpacked size is trusted
-// only up to it, and a damaged header cannot make the reader ask for gigabytes.
-uint64_t MostUnpackedFrom(size_t packedBytes) { return uint64_t{packedBytes} * 1032u + 1032u; }
 
 bool IsGymx(ByteView file) {
   uint32_t tag = 0;
@@ -36,27 +27,27 @@ bool IsGymx(ByteView file) {
 
 void GymTitleFrom(ByteView head, TitleText& title) {
   if (!IsGymx(head)) return;
-  AppendFieldText(title, Slice(head, kGameAt, kFieldBytes));
-  AppendBracketedField(title, Slice(head, kSongAt, kFieldBytes));
+  AppendFieldText(title, Slice(head, kGymxGameTitleOffset, kGymxTitleFieldSize));
+  AppendBracketedField(title, Slice(head, kGymxSongTitleOffset, kGymxTitleFieldSize));
 }
 
 void GymLengthFrom(ByteView file, int* lengthMs) {
   if (file.size < 4) return;
   // A tagged file too short for its header is walked like a plain stream, as the
   // driver gets it; its first byte ('G') ends the walk at once.
-  if (!IsGymx(file) || file.size < kSongDataAt) {
+  if (!IsGymx(file) || file.size < kGymxHeaderSize) {
     *lengthMs = CountGymFrames(file.data, file.size);
     return;
   }
   uint32_t unpacked = 0;
-  file.LE32(kUnpackedSizeAt, &unpacked);
-  ByteView data = file.From(kSongDataAt);
+  file.LE32(kGymxUnpackedSizeOffset, &unpacked);
+  ByteView data = file.From(kGymxHeaderSize);
   if (unpacked == 0) {
     *lengthMs = CountGymFrames(data.data, data.size);
     return;
   }
   uint64_t capacity = unpacked;
-  if (capacity > MostUnpackedFrom(data.size)) capacity = MostUnpackedFrom(data.size);
+  if (capacity > MostInflatedFrom(data.size)) capacity = MostInflatedFrom(data.size);
   if (capacity > kGymStreamLimit) return;
   HeapBlock stream = AllocateBlock(static_cast<size_t>(capacity));
   if (!stream) return;

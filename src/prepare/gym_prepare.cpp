@@ -6,37 +6,28 @@
 
 #include "host/paths.h"
 #include "prepare/bytes.h"
+#include "prepare/gymx_layout.h"
 #include "prepare/scratch.h"
 
 namespace orvela {
 
 namespace {
 
-constexpr uint32_t kGymxTag = 0x584D5947;  // "GYMX" read little-endian
-constexpr size_t kUnpackedSizeOffset = 424;
-constexpr size_t kGymxHeaderSize = 428;
 constexpr size_t kExtensionBufferSize = 32;
-
-// Deflate gives at most 258 bytes for two bits of input, 1032 bytes per input byte.
-// An announced size beyond that can never be filled: the block is cut to what the
-// data could produce, which leaves the outcome of uncompress as it was (the bytes
-// produced, or a failure) and keeps a tiny file from allocating gigabytes.
-constexpr uint64_t kMaxInflatePerByte = 1032;
-constexpr uint64_t kInflateSlack = 1024;
 
 // The command stream of a GYMX file, written whole to a new GYM scratch file.
 bool WriteGymScratch(ByteView file) {
   if (file.size < 4 || ReadLE32(file.data) != kGymxTag) return false;  // a plain GYM file
   // A tagged file too short for its header is taken as a plain one as well.
   if (file.size < kGymxHeaderSize) return false;
-  uint32_t unpackedSize = ReadLE32(file.data + kUnpackedSizeOffset);
+  uint32_t unpackedSize = ReadLE32(file.data + kGymxUnpackedSizeOffset);
   ByteView data = file.From(kGymxHeaderSize);
 
   HeapBlock block;
   uLongf length = 0;
   if (unpackedSize != 0) {
     uint64_t capacity = unpackedSize;
-    uint64_t reachable = kMaxInflatePerByte * data.size + kInflateSlack;
+    uint64_t reachable = MostInflatedFrom(data.size);
     if (capacity > reachable) capacity = reachable;
     if (capacity > 0xFFFFFFFFu) return false;
     block = AllocateBlock(static_cast<size_t>(capacity));
