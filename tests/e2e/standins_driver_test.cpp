@@ -386,6 +386,8 @@ TEST_F(StandinDriverTest, NoAreaShowsTheMutexBeforeTheArea) {
 
 TEST_F(StandinDriverTest, AreaSizeMakesASmallerArea) {
   Start("--area-size=800");
+  // The area is there before the driver logs it, so wait for the line rather than read it.
+  ASSERT_TRUE(WaitForStandinEvent(log_, "area", 1, kBound));
   std::vector<StandinEvent> areas = Events("area");
   ASSERT_EQ(areas.size(), 1u);
   EXPECT_EQ(areas[0].Int("size"), 800);
