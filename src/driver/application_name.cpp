@@ -20,7 +20,7 @@ bool EndsInExe(const char* text, size_t end) {
 
 }  // namespace
 
-bool DriverApplicationName(const char* commandLine, char* out, size_t size) {
+bool DriverApplicationName(const char* commandLine, size_t programPart, char* out, size_t size) {
   if (size == 0) return false;
   out[0] = '\0';
   if (commandLine[0] == '"') return false;
@@ -31,9 +31,9 @@ bool DriverApplicationName(const char* commandLine, char* out, size_t size) {
   bool blankInBest = false;
   bool directoryInBest = false;
   size_t i = 0;
-  while (commandLine[i] != '\0' && commandLine[i] != '"') {
+  while (i < programPart && commandLine[i] != '\0' && commandLine[i] != '"') {
     unsigned char c = static_cast<unsigned char>(commandLine[i]);
-    if (IsLeadByte(c) && commandLine[i + 1] != '\0') {
+    if (IsLeadByte(c) && i + 1 < programPart && commandLine[i + 1] != '\0') {
       // A trail byte may be 0x5C: it is part of the character, not a separator.
       i += 2;
       continue;
@@ -47,7 +47,10 @@ bool DriverApplicationName(const char* commandLine, char* out, size_t size) {
     if (c == '\\' || c == '/' || c == ':') directoryBefore = true;
     ++i;
   }
-  if (commandLine[i] == '\0' && EndsInExe(commandLine, i)) {
+  // The end of the scanned part ends the program as well when a blank or the end of the
+  // line follows it.
+  bool partEnds = commandLine[i] == '\0' || (i == programPart && IsBlank(commandLine[i]));
+  if (partEnds && EndsInExe(commandLine, i)) {
     best = i;
     blankInBest = blankBefore;
     directoryInBest = directoryBefore;

@@ -5,6 +5,7 @@
 
 #include "driver/application_name.h"
 #include "driver/driver_session.h"
+#include "host/configuration.h"
 #include "platform/bounded.h"
 
 namespace orvela {
@@ -34,9 +35,16 @@ int LaunchDriver(DriverSession* s) {
 
   // The command line the driver receives stays as built; only a program path with a
   // blank in it is named explicitly, so that no "C:\Program.exe" is run instead.
+  // Only the driver setting the line begins with can hold the program; what follows it
+  // (a PDX directory, options, the song) is the module's own addition.
+  size_t settingLength = std::strlen(MDXDRVPath);
+  size_t programPart = std::strncmp(s->commandLine, MDXDRVPath, settingLength) == 0
+                           ? settingLength
+                           : std::strlen(s->commandLine);
   char program[kPathSize];
   const char* applicationName =
-      DriverApplicationName(s->commandLine, program, sizeof program) ? program : nullptr;
+      DriverApplicationName(s->commandLine, programPart, program, sizeof program) ? program
+                                                                                 : nullptr;
 
   if (!CreateProcessA(applicationName, s->commandLine, nullptr, nullptr, FALSE,
                       NORMAL_PRIORITY_CLASS, nullptr, startIn, &LaunchStartup,

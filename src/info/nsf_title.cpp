@@ -20,8 +20,8 @@ void ReadNsfTitle(const char* path, TitleText& title) {
   ByteView head = ReadHead(file, buffer, sizeof buffer);
   uint32_t magic = 0;
   uint8_t songs = 0;
-  if (head.size < kNsfHeaderStart || !head.BE32(0, &magic) || magic != kNsfMagic) return;
-  head.U8(kNsfSongCountAt, &songs);
+  if (!head.BE32(0, &magic) || magic != kNsfMagic) return;
+  head.U8(kNsfSongCountAt, &songs);  // stays 0 for a file that ends before it
   AppendFieldText(title, Slice(head, kNameAt, kNameBytes));
   // Appended even to an empty name, so an NSF file never shows the path default.
   char numbers[32];

@@ -16,9 +16,9 @@ int CurrentSong() { return CurrentSongNumber; }
 void TakeNsfSong(const char* path) {
   int count = 1;
   File file = File::Open(path, FileMode::ReadShareRead);
-  uint8_t header[kNsfHeaderStart];
+  uint8_t header[kNsfHeaderStart] = {};
   uint32_t got = 0;
-  if (file.IsOpen() && file.Read(header, sizeof header, &got) && got == sizeof header &&
+  if (file.IsOpen() && file.Read(header, sizeof header, &got) && got >= 4 &&
       ReadBE32(header) == kNsfMagic) {
     // Playing the same file again keeps its song: that is how a song change made
     // through the host's controls survives the restart of the playlist entry.

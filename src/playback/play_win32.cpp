@@ -91,7 +91,9 @@ int Play(const char* path) {
       SetEvent(ThreadDoneEvent);
       return -1;
     }
-    CloseHandle(reinterpret_cast<HANDLE>(thread));
+    // The thread before it has let go of PlayIdle, so it is ending: its handle goes.
+    if (LastPlaybackThread) CloseHandle(LastPlaybackThread);
+    LastPlaybackThread = reinterpret_cast<HANDLE>(thread);
     return 0;
   }
   if (player) player->ops.Destroy(player);

@@ -31,6 +31,10 @@ extern TryLock PlayIdle;
 extern TryLock StopLock;
 extern HANDLE RequestEvent;     // automatic reset; wakes the playback thread
 extern HANDLE ThreadDoneEvent;  // manual reset; signalled whenever no playback thread runs
+// The newest playback thread. It lets go of PlayIdle a few instructions before it has
+// left this library's code; Quit waits on the handle so that the host never unloads
+// the library under it.
+extern HANDLE LastPlaybackThread;
 extern const int ThreadPriorities[7];
 
 void PostRequest(LONG bit);

@@ -8,6 +8,8 @@
 namespace orvela {
 
 namespace {
+constexpr DWORD kThreadExitWaitMs = 2000;
+
 void CloseEvent(HANDLE* event) {
   if (*event) {
     CloseHandle(*event);
@@ -27,6 +29,14 @@ void Quit() {
   // goes with the library once the host unloads it. The host stops first; this makes
   // sure of it (with nothing playing it returns at once).
   Stop();
+  if (LastPlaybackThread) {
+    // Stop returns once PlayIdle is free; the thread still signals ThreadDoneEvent and
+    // returns through this library after that. A thread that can't finish within the
+    // bound is past all its work here already.
+    WaitForSingleObject(LastPlaybackThread, kThreadExitWaitMs);
+    CloseHandle(LastPlaybackThread);
+    LastPlaybackThread = nullptr;
+  }
   // A window procedure of this library must not stay on a host window once the host
   // may unload it: the next message to that window would run code that is gone.
   RemoveHooks();

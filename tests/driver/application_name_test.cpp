@@ -1,11 +1,15 @@
 // Which program path starting the driver names explicitly.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "driver/application_name.h"
 #include "platform/platform.h"
 
 namespace orvela {
 namespace {
+
+constexpr size_t kWholeLine = static_cast<size_t>(-1);
 
 TEST(DriverApplicationName, OnlyAnUnquotedDirectoryPathWithABlankIsNamed) {
   struct Case {
@@ -37,7 +41,7 @@ TEST(DriverApplicationName, OnlyAnUnquotedDirectoryPathWithABlankIsNamed) {
   };
   for (const Case& c : cases) {
     char out[260] = "junk";
-    bool named = DriverApplicationName(c.commandLine, out, sizeof out);
+    bool named = DriverApplicationName(c.commandLine, std::strlen(c.commandLine), out, sizeof out);
     EXPECT_EQ(c.program != nullptr, named) << c.commandLine;
     EXPECT_STREQ(c.program ? c.program : "", out) << c.commandLine;
   }
@@ -48,17 +52,50 @@ TEST(DriverApplicationName, DoubleByteCharactersAreSteppedOverWhole) {
   ASSERT_TRUE(IsLeadByte(0x95)) << "needs code page 932";
   char out[260];
   // 0x95 0x5C is one character: its second byte is no directory separator.
-  EXPECT_FALSE(DriverApplicationName("\x95\x5C drv.exe /A2 \"a.mdx\"", out, sizeof out));
-  EXPECT_TRUE(DriverApplicationName("C:\\\x95\x5C dir\\drv.exe /A2", out, sizeof out));
+  EXPECT_FALSE(DriverApplicationName("\x95\x5C drv.exe /A2 \"a.mdx\"", kWholeLine, out, sizeof out));
+  EXPECT_TRUE(DriverApplicationName("C:\\\x95\x5C dir\\drv.exe /A2", kWholeLine, out, sizeof out));
   EXPECT_STREQ("C:\\\x95\x5C dir\\drv.exe", out);
 }
 
 TEST(DriverApplicationName, APathThatDoesNotFitIsNotNamed) {
   char out[16] = "junk";
-  EXPECT_FALSE(DriverApplicationName("C:\\Program Files\\mdxdrv.exe /A2", out, sizeof out));
+  EXPECT_FALSE(DriverApplicationName("C:\\Program Files\\mdxdrv.exe /A2", kWholeLine, out, sizeof out));
   EXPECT_STREQ("", out);
   char exact[28];
-  EXPECT_TRUE(DriverApplicationName("C:\\Program Files\\mdxdrv.exe /A2", exact, sizeof exact));
+  EXPECT_TRUE(DriverApplicationName("C:\\Program Files\\mdxdrv.exe /A2", kWholeLine, exact, sizeof exact));
+}
+
+// The module appends a PDX directory and options behind the driver setting; a
+// directory there that holds ".exe " must not be taken for a part of the program.
+TEST(DriverApplicationName, OnlyTheDriverSettingCanHoldTheProgram) {
+  struct Case {
+    const char* setting;
+    const char* commandLine;
+    const char* program;
+  };
+  const Case cases[] = {
+      {"C:\\my drv\\mdxdrv.exe /A2",
+       "C:\\my drv\\mdxdrv.exe /A2 /U D:\\My Music\\Game.exe OST\\ /X \"D:\\My Music\\Game.exe OST\\a.mdx\"",
+       "C:\\my drv\\mdxdrv.exe"},
+      {"C:\\Program Files\\Winamp\\Plugins\\mdxdrv.exe /A2",
+       "C:\\Program Files\\Winamp\\Plugins\\mdxdrv.exe /A2 /U D:\\Rips\\setup.exe files\\ /X \"a.mdx\"",
+       "C:\\Program Files\\Winamp\\Plugins\\mdxdrv.exe"},
+      // Without a blank in the program's path the system finds it by itself.
+      {"C:\\mdxdrv\\mdxdrv.exe /A2", "C:\\mdxdrv\\mdxdrv.exe /A2 /U D:\\My Music\\Game.exe OST\\ /X \"a.mdx\"",
+       nullptr},
+      // A setting that is the program alone ends where the module's part begins.
+      {"C:\\Program Files\\mdxdrv.exe", "C:\\Program Files\\mdxdrv.exe /U C:\\x.exe y\\ /X \"a.mdx\"",
+       "C:\\Program Files\\mdxdrv.exe"},
+      {"C:\\Program Files\\mdxdrv.exe", "C:\\Program Files\\mdxdrv.exe", "C:\\Program Files\\mdxdrv.exe"},
+      // Cut inside a word: no program ends there.
+      {"C:\\Program Files\\mdxdrv.ex", "C:\\Program Files\\mdxdrv.exe /A2", nullptr},
+  };
+  for (const Case& c : cases) {
+    char out[260] = "junk";
+    bool named = DriverApplicationName(c.commandLine, std::strlen(c.setting), out, sizeof out);
+    EXPECT_EQ(c.program != nullptr, named) << c.commandLine;
+    EXPECT_STREQ(c.program ? c.program : "", out) << c.commandLine;
+  }
 }
 
 }  // namespace

@@ -340,6 +340,7 @@ TEST_F(PlaybackModuleTest, QuitEndsTheDriverDeletesScratchFilesAndClosesTheEvent
   EXPECT_EQ(2u, FilesStartingWith(temp, "tmp_").size()) << "the unpacked song and bank";
   Record().Stop();
   module.Quit();
+  EXPECT_TRUE(module.SetInfoThreadEnded()) << "the playback thread still runs the library's code";
 
   EXPECT_TRUE(FilesStartingWith(temp, "tmp_").empty());
   EXPECT_TRUE(WaitForDriverMutex(false, 10000));
@@ -366,6 +367,7 @@ TEST_F(PlaybackModuleTest, QuitWhilePlayingEndsThePlaybackBeforeTheDriver) {
   ASSERT_EQ(0, Record().Play(mdx.c_str()));
   ASSERT_TRUE(WaitForFirstPass());
   module.Quit();  // a host that forgot Stop: the library may be unloaded right after
+  EXPECT_TRUE(module.SetInfoThreadEnded()) << "the playback thread still runs the library's code";
 
   std::vector<StandinEvent> requests = EventsNamed(play_->DriverLog(), "request");
   ASSERT_GE(requests.size(), 3u);

@@ -120,7 +120,11 @@ TEST_F(DescribeFileTest, NsfTitlesCarryTheCurrentSongAndTheSongCount) {
       {"nsf 255 songs", "e.nsf", NsfHeader("Y", 255, 0), "Y (3/255)", 300000},
       {"not an nsf file", "f.nsf", WithByte(NsfHeader("Game", 5, 1), 0, 'n'), kDefaultTitle,
        300000},
-      {"nsf shorter than the song bytes", "g.nsf", Cut(NsfHeader("Game", 5, 1), 7), kDefaultTitle,
+      // The magic is enough; bytes the file does not have count as 0.
+      {"nsf ending behind the song count", "g.nsf", Cut(NsfHeader("Game", 5, 1), 7), " (3/5)",
+       300000},
+      {"nsf ending behind its magic", "g4.nsf", Cut(NsfHeader("Game", 5, 1), 4), " (3/0)", 300000},
+      {"nsf shorter than its magic", "g3.nsf", Cut(NsfHeader("Game", 5, 1), 3), kDefaultTitle,
        300000},
       {"nsf cut inside the name", "h.nsf", Cut(NsfHeader("Gamename", 5, 1), 18), "Game (3/5)",
        300000},

@@ -48,6 +48,25 @@ TEST_F(TakeNsfSongTest, TakesSongCountAndStartSongFromTheHeader) {
   }
 }
 
+// A file with the magic that ends early is still an NSF file; what it lacks counts as 0.
+TEST_F(TakeNsfSongTest, AShortHeaderLacksItsLastBytes) {
+  struct ShortCase {
+    size_t size;
+    int expectedCount;
+    int expectedSong;
+  } const cases[] = {{7, 12, 1}, {6, 1, 1}, {4, 1, 1}};
+  for (const auto& c : cases) {
+    CurrentSongNumber = 9;
+    InfoBytes header = NsfHeader("Game", 12, 4);
+    header.resize(c.size);
+    std::string path = folder_.Write("cut" + std::to_string(c.size) + ".nsf", header);
+    TakeNsfSong(path.c_str());
+    EXPECT_EQ(c.expectedCount, SongCount) << c.size;
+    EXPECT_EQ(c.expectedSong, CurrentSong()) << c.size;
+    EXPECT_EQ(path, LastNsfPath) << c.size;
+  }
+}
+
 TEST_F(TakeNsfSongTest, TheSamePathKeepsTheSongAndAnotherStartsAtItsOwn) {
   std::string first = folder_.Write("first.nsf", NsfHeader("A", 10, 2));
   std::string second = folder_.Write("second.nsf", NsfHeader("B", 6, 5));
@@ -78,11 +97,11 @@ TEST_F(TakeNsfSongTest, AnythingButAnNsfFileCountsAsOneSongAndKeepsTheSong) {
   ASSERT_EQ(8, SongCount);
   InfoBytes wrongMagic = NsfHeader("A", 8, 6);
   wrongMagic[3] = 'X';
-  InfoBytes shortHeader = NsfHeader("A", 8, 6);
-  shortHeader.resize(7);
+  InfoBytes shortMagic = NsfHeader("A", 8, 6);
+  shortMagic.resize(3);
   const std::string paths[] = {
       folder_.Write("magic.nsf", wrongMagic),
-      folder_.Write("short.nsf", shortHeader),
+      folder_.Write("short.nsf", shortMagic),
       folder_.Write("empty.nsf", {}),
       folder_.PathOf("missing.nsf"),
       folder_.MakeDirectory("dir.nsf"),

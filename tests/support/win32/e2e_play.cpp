@@ -20,6 +20,7 @@ volatile LONG g_setInfoCalls = 0;
 volatile LONG g_setInfoOnTestThread = 0;
 volatile LONG g_lastSetInfo[4] = {0, 0, 0, 0};
 DWORD g_testThread = 0;
+volatile LONG g_setInfoThread = 0;  // the id of the thread of the last SetInfo call
 
 void RecordSetInfo(int bitrate, int a, int b, int c) {
   InterlockedExchange(&g_lastSetInfo[0], bitrate);
@@ -27,6 +28,7 @@ void RecordSetInfo(int bitrate, int a, int b, int c) {
   InterlockedExchange(&g_lastSetInfo[2], b);
   InterlockedExchange(&g_lastSetInfo[3], c);
   if (GetCurrentThreadId() == g_testThread) InterlockedIncrement(&g_setInfoOnTestThread);
+  InterlockedExchange(&g_setInfoThread, static_cast<LONG>(GetCurrentThreadId()));
   InterlockedIncrement(&g_setInfoCalls);
 }
 
@@ -224,5 +226,15 @@ std::vector<int> E2eModule::LastSetInfo() const {
 }
 
 bool E2eModule::SetInfoOffThisThread() const { return g_setInfoOnTestThread == 0; }
+
+bool E2eModule::SetInfoThreadEnded() const {
+  DWORD id = static_cast<DWORD>(g_setInfoThread);
+  if (id == 0) return false;
+  HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, id);
+  if (!thread) return GetLastError() == ERROR_INVALID_PARAMETER;  // no such thread any more
+  bool ended = WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
+  CloseHandle(thread);
+  return ended;
+}
 
 }  // namespace orvela::test

@@ -100,6 +100,9 @@ class E2eModule {
   int SetInfoCalls() const;
   std::vector<int> LastSetInfo() const;
   bool SetInfoOffThisThread() const;
+  // Whether the thread that made the last SetInfo call (the playback thread) is gone
+  // by now; false when there was no call.
+  bool SetInfoThreadEnded() const;
 
  private:
   void* library_ = nullptr;
