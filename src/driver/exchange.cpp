@@ -31,6 +31,11 @@ int ExchangeRequest(DriverSession* s, int launch, const DriverRequest& request,
   if (reply) *reply = DriverReply{};
   if (!OpenDriverSession(s, launch)) return 0;
   int sent = 0;
+  // A reply to the slot this client has just claimed answers nobody: the slot was free,
+  // so its last holder is gone. A driver leaves one when it answers after its client
+  // stopped waiting (the reply wait is bounded); left standing it would keep every
+  // later exchange from starting, so it is taken away as that client would have done.
+  if (ReadRequest(s) == -s->slot) WriteRequest(s, 0);
   if (WaitIdle(s, 0)) {
     WriteRequestMessage(s, request);
     // A request that did not fit the area is not handed over in part.

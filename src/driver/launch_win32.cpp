@@ -38,7 +38,8 @@ int LaunchDriver(DriverSession* s) {
   // Only the driver setting the line begins with can hold the program; what follows it
   // (a PDX directory, options, the song) is the module's own addition.
   size_t settingLength = std::strlen(MDXDRVPath);
-  size_t programPart = std::strncmp(s->commandLine, MDXDRVPath, settingLength) == 0
+  size_t programPart = settingLength > 0 &&
+                               std::strncmp(s->commandLine, MDXDRVPath, settingLength) == 0
                            ? settingLength
                            : std::strlen(s->commandLine);
   char program[kPathSize];

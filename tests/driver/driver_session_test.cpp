@@ -329,6 +329,24 @@ TEST(DriverExchange, ABusyRequestWordSendsNothingAndIsLeftAsFound) {
   EXPECT_EQ(0, driver.Bytes()[driver::kMessageOffset]);
 }
 
+// A driver that answered after its client had given up leaves its reply standing; the
+// next client, claiming that free slot again, takes it away and is answered itself.
+TEST(DriverExchange, ALateReplyToTheFreedSlotDoesNotBlockTheNextExchange) {
+  AreaDriver driver;
+  ASSERT_TRUE(driver.Ready());
+  driver.SetRequest(-driver::kFirstClientSlot);
+  driver.Serve([](const SeenRequest&) { return test::Reply({1, 8, 0, 1}); });
+  Session session;
+  DriverReply reply;
+  EXPECT_EQ(1, ExchangeRequest(&session.s, 0, StateQuery(), &reply));
+  EXPECT_EQ(1, reply.came);
+  EXPECT_EQ(1, reply.payload[1]);
+  ASSERT_EQ(1u, driver.Seen().size());
+  EXPECT_EQ(driver::kFirstClientSlot, driver.Seen()[0].slot);
+  EXPECT_EQ(0, driver.Request());
+  EXPECT_EQ(-1, driver.Lock());
+}
+
 TEST(DriverExchange, FaultsDuringTheWaitEndItAndLeaveTheAreaAsItMustBe) {
   struct Case {
     const char* name;

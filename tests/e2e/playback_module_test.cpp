@@ -154,6 +154,20 @@ TEST_F(PlaybackModuleTest, TheBuiltInTypeGivesBankDirectoryAndItsOptions) {
                       {"an extension nothing names", odd, " \"" + odd + "\"", ""}});
 }
 
+// The program is named to the system from the driver setting alone: a bank directory
+// behind it that holds ".exe " must not make the launch look for another program.
+TEST_F(PlaybackModuleTest, ADriverPathWithABlankIsStartedWhateverTheBankDirectoryHolds) {
+  E2ePlaySettings settings;
+  settings.driverPathWithBlank = true;
+  E2eModule& module = Open(settings);
+  std::string songs = play_->Directory("Game.exe OST");
+  std::string mdx = play_->Write("Game.exe OST\\song.mdx", PlainMdx("Spaced driver", "bank"));
+  play_->Write("Game.exe OST\\bank.pdx", PdxBank(4, 256));
+  ExpectCommandLines(module, *play_,
+                     {{"the driver started by the first Play", mdx,
+                       " /U " + songs + " /X \"" + mdx + "\"", songs}});
+}
+
 TEST_F(PlaybackModuleTest, ConfiguredTypesGiveSongNumbersAndTheFirstMatchingOptions) {
   E2ePlaySettings settings;
   settings.types = {{"MDX songs", "MDX", ""},

@@ -56,8 +56,9 @@ HWND CreateHostWindow() {
                        nullptr, instance, nullptr);
 }
 
-std::string DriverSettingFor(const std::string& log, unsigned durationMs) {
-  return StandinDriverExe() + " --log=" + log + " --duration=" + std::to_string(durationMs) +
+std::string DriverSettingFor(const std::string& program, const std::string& log,
+                             unsigned durationMs) {
+  return program + " --log=" + log + " --duration=" + std::to_string(durationMs) +
          " --lifetime=60000 /A2";
 }
 
@@ -70,7 +71,13 @@ std::string IniLine(const std::string& key, const std::string& value) {
 E2ePlayDirectory::E2ePlayDirectory(const E2ePlaySettings& settings, const std::string& stem)
     : dir_(stem) {
   if (dir_.Path().empty()) return;
-  driverSetting_ = DriverSettingFor(LogPath(), settings.durationMs);
+  std::string program = StandinDriverExe();
+  bool programReady = true;
+  if (settings.driverPathWithBlank) {
+    program = dir_.Directory("driver dir") + "standin_driver.exe";
+    programReady = CopyFileA(StandinDriverExe().c_str(), program.c_str(), FALSE) != 0;
+  }
+  driverSetting_ = DriverSettingFor(program, LogPath(), settings.durationMs);
   std::string ini = "[MDXDRV]\r\n" + IniLine("MDXDRVPath", driverSetting_);
   for (size_t i = 0; i < settings.types.size(); ++i) {
     std::string n = std::to_string(i);
@@ -81,7 +88,7 @@ E2ePlayDirectory::E2ePlayDirectory(const E2ePlaySettings& settings, const std::s
   for (size_t i = 0; i < settings.pdxPaths.size(); ++i) {
     ini += IniLine("PDXPath_" + std::to_string(i), settings.pdxPaths[i]);
   }
-  ready_ = driverSetting_.size() < 260 && WriteWholeFile(File("IN_Orvela.ini"), ini) &&
+  ready_ = programReady && driverSetting_.size() < 260 && WriteWholeFile(File("IN_Orvela.ini"), ini) &&
            CopyFileA(BuildBinPath("IN_Orvela.dll").c_str(), DllPath().c_str(), FALSE) != 0;
 }
 

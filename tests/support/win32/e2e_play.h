@@ -23,6 +23,9 @@ struct E2ePlaySettings {
   unsigned durationMs = 60000;        // of every song the stand-in driver plays
   std::vector<E2eFileType> types;     // TYP_n/EXT_n/OPT_n from 0 on; none: the built-in type
   std::vector<std::string> pdxPaths;  // PDXPath_n from 0 on
+  // The driver is a copy of the stand-in in a directory whose name holds a blank, so
+  // the setting begins with an unquoted path that has one.
+  bool driverPathWithBlank = false;
 };
 
 // A fresh directory with IN_Orvela.dll (a copy of the built one) and IN_Orvela.ini
