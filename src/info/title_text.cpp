@@ -9,7 +9,9 @@ namespace orvela {
 namespace {
 
 // Drops a lead byte at the end of the piece that began at pieceStart (a character
-// boundary) when its trail byte did not make it into the title.
+// boundary) when its trail byte did not make it into the title. Only for a piece cut
+// short by the title's size: the file's own text passes through as it is, whatever
+// its last byte.
 void EndOnWholeCharacter(TitleText& title, size_t pieceStart) {
   size_t i = pieceStart;
   while (i < title.length) {
@@ -40,29 +42,34 @@ TitleText StartTitle(char* buffer, size_t capacity) {
 
 void AppendString(TitleText& title, const char* text) {
   size_t start = title.length;
-  for (const char* p = text; *p != '\0' && HasRoom(title); ++p) {
-    PutByte(title, static_cast<uint8_t>(*p));
-  }
-  EndOnWholeCharacter(title, start);
+  const char* p = text;
+  for (; *p != '\0' && HasRoom(title); ++p) PutByte(title, static_cast<uint8_t>(*p));
+  if (*p != '\0') EndOnWholeCharacter(title, start);
 }
 
 void AppendLineText(TitleText& title, ByteView bytes) {
   size_t start = title.length;
-  for (size_t i = 0; i < bytes.size && HasRoom(title); ++i) {
+  for (size_t i = 0; i < bytes.size; ++i) {
     uint8_t byte = bytes.data[i];
     if (byte == 0x1A || byte == 0x00) break;
     if (byte == 0x0D || byte == 0x0A) continue;
+    if (!HasRoom(title)) {
+      EndOnWholeCharacter(title, start);
+      break;
+    }
     PutByte(title, byte);
   }
-  EndOnWholeCharacter(title, start);
 }
 
 void AppendFieldText(TitleText& title, ByteView field) {
   size_t start = title.length;
-  for (size_t i = 0; i < field.size && field.data[i] != 0x00 && HasRoom(title); ++i) {
+  for (size_t i = 0; i < field.size && field.data[i] != 0x00; ++i) {
+    if (!HasRoom(title)) {
+      EndOnWholeCharacter(title, start);
+      break;
+    }
     PutByte(title, field.data[i]);
   }
-  EndOnWholeCharacter(title, start);
 }
 
 void AppendBracketedField(TitleText& title, ByteView field) {

@@ -1,6 +1,6 @@
 // A title under construction in a buffer of fixed capacity. Every append is cut to
-// what fits, and a piece never ends in the first half of a double-byte character: the
-// host would pair that lead byte with whatever follows, the terminating NUL included.
+// what fits, and a piece cut that way never ends in the first half of a double-byte
+// character. The file's own text is copied byte for byte, its last byte whatever it is.
 #pragma once
 #include <cstddef>
 #include <cstdint>

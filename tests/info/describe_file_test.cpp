@@ -282,6 +282,17 @@ TEST_F(DescribeFileTest, TitlesStayInsideTheirBufferAndEndOnWholeCharacters) {
   EXPECT_EQ(0, std::string(title, n - 1).compare(1, std::string::npos, longPath, 0, n - 2));
   for (size_t i = kTitleSize; i < sizeof title; ++i) ASSERT_EQ('Z', title[i]) << i;
 
+  // A long path cut inside a double-byte character: the half character goes, ")" stays.
+  std::string wide = "C:\\x";
+  for (int i = 0; i < 200; ++i) wide += "\x83\x41";
+  DescribeFile((wide + ".xyz").c_str(), title, &length);
+  n = strnlen(title, sizeof title);
+  ASSERT_GT(n, 7u);
+  EXPECT_EQ(')', title[n - 1]);
+  std::string kept(title + 1, n - 2);
+  EXPECT_EQ(wide.substr(0, kept.size()), kept);
+  EXPECT_EQ(0u, (kept.size() - 4) % 2) << "a lead byte without its trail byte was left";
+
   // A path of 259 characters, the host's longest, keeps its whole default.
   std::string longest = "C:\\" + std::string(259 - 7, 'q') + ".xyz";
   ASSERT_EQ(259u, longest.size());
@@ -289,15 +300,17 @@ TEST_F(DescribeFileTest, TitlesStayInsideTheirBufferAndEndOnWholeCharacters) {
   EXPECT_EQ("(" + longest + ")", std::string(title));
 
   // A name field whose last byte starts a double-byte character, and an MDX title whose
-  // 128th byte does: the half character is dropped, not joined to what follows.
+  // 128th byte does: the file's bytes are copied as they are, the lead byte included.
   const DescribeCase cases[] = {
       {"nsf name ending in a lead byte", "half.nsf", NsfHeader(std::string(31, 'a') + "\x83", 2, 1),
-       "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa (3/2)", 300000},
+       "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\x83 (3/2)", 300000},
       {"mdx line cut after a lead byte", "half.mdx",
-       MdxTitleFile(std::string(127, 'b') + "\x83\x5C" + "tail"), std::string(127, 'b'), 300000},
+       MdxTitleFile(std::string(127, 'b') + "\x83\x5C" + "tail"), std::string(127, 'b') + "\x83",
+       300000},
       {"spc song ending in a lead byte", "half.spc",
        SpcFile(std::string(31, 's') + "\x83", "G", "1\0\0"),
-       "G [ sssssssssssssssssssssssssssssss ]", 1000},
+       "G [ sssssssssssssssssssssssssssssss\x83 ]", 1000},
+      {"mdx title of a lone lead byte", "lone.mdx", MdxTitleFile("\x83"), "\x83", 300000},
   };
   for (const auto& c : cases) Check(c);
 }
