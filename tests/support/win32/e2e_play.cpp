@@ -21,6 +21,13 @@ volatile LONG g_setInfoOnTestThread = 0;
 volatile LONG g_lastSetInfo[4] = {0, 0, 0, 0};
 DWORD g_testThread = 0;
 volatile LONG g_setInfoThread = 0;  // the id of the thread of the last SetInfo call
+FILETIME g_setInfoThreadBorn{};      // and when it was created: ids are used again
+
+FILETIME CreationOf(HANDLE thread) {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  GetThreadTimes(thread, &created, &exited, &kernel, &user);
+  return created;
+}
 
 void RecordSetInfo(int bitrate, int a, int b, int c) {
   InterlockedExchange(&g_lastSetInfo[0], bitrate);
@@ -28,6 +35,7 @@ void RecordSetInfo(int bitrate, int a, int b, int c) {
   InterlockedExchange(&g_lastSetInfo[2], b);
   InterlockedExchange(&g_lastSetInfo[3], c);
   if (GetCurrentThreadId() == g_testThread) InterlockedIncrement(&g_setInfoOnTestThread);
+  g_setInfoThreadBorn = CreationOf(GetCurrentThread());
   InterlockedExchange(&g_setInfoThread, static_cast<LONG>(GetCurrentThreadId()));
   InterlockedIncrement(&g_setInfoCalls);
 }
@@ -237,9 +245,12 @@ bool E2eModule::SetInfoOffThisThread() const { return g_setInfoOnTestThread == 0
 bool E2eModule::SetInfoThreadEnded() const {
   DWORD id = static_cast<DWORD>(g_setInfoThread);
   if (id == 0) return false;
-  HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, id);
+  HANDLE thread = OpenThread(SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, id);
   if (!thread) return GetLastError() == ERROR_INVALID_PARAMETER;  // no such thread any more
-  bool ended = WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
+  FILETIME born = CreationOf(thread);
+  bool another = born.dwLowDateTime != g_setInfoThreadBorn.dwLowDateTime ||
+                 born.dwHighDateTime != g_setInfoThreadBorn.dwHighDateTime;
+  bool ended = another || WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
   CloseHandle(thread);
   return ended;
 }
