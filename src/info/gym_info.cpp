@@ -1,14 +1,13 @@
 // GYM and GYMX titles and lengths. A GYMX file carries its titles in a 428-byte header
 // and its command stream behind it, stored or packed with zlib; a plain GYM file is the
 // command stream alone and has no title.
-#include <zlib.h>
-
 #include <climits>
 
 #include "host/paths.h"
 #include "info/header_reads.h"
 #include "info/info_readers.h"
 #include "prepare/bytes.h"
+#include "prepare/gym_prepare.h"
 #include "prepare/gymx_layout.h"
 
 namespace orvela {
@@ -46,14 +45,9 @@ void GymLengthFrom(ByteView file, int* lengthMs) {
     *lengthMs = CountGymFrames(data.data, data.size);
     return;
   }
-  uint64_t capacity = unpacked;
-  if (capacity > MostInflatedFrom(data.size)) capacity = MostInflatedFrom(data.size);
-  if (capacity > kGymStreamLimit) return;
-  HeapBlock stream = AllocateBlock(static_cast<size_t>(capacity));
-  if (!stream) return;
-  uLongf produced = static_cast<uLongf>(capacity);
-  if (uncompress(stream.get(), &produced, data.data, static_cast<uLong>(data.size)) != Z_OK) return;
-  *lengthMs = CountGymFrames(stream.get(), produced);
+  uint32_t produced = 0;
+  HeapBlock stream = InflateGymxData(data, unpacked, kGymStreamLimit, &produced);
+  if (stream) *lengthMs = CountGymFrames(stream.get(), produced);
 }
 
 }  // namespace

@@ -24,31 +24,40 @@ bool WriteGymScratch(ByteView file) {
   ByteView data = file.From(kGymxHeaderSize);
 
   HeapBlock block;
-  uLongf length = 0;
+  uint32_t length = 0;
   if (unpackedSize != 0) {
-    uint64_t capacity = unpackedSize;
-    uint64_t reachable = MostInflatedFrom(data.size);
-    if (capacity > reachable) capacity = reachable;
-    if (capacity > 0xFFFFFFFFu) return false;
-    block = AllocateBlock(static_cast<size_t>(capacity));
+    block = InflateGymxData(data, unpackedSize, 0xFFFFFFFFu, &length);
     if (!block) return false;
-    length = static_cast<uLongf>(capacity);
-    if (uncompress(block.get(), &length, data.data, static_cast<uLong>(data.size)) != Z_OK) {
-      return false;
-    }
   } else {
     block = AllocateBlock(data.size);
     if (!block) return false;
     if (data.size != 0) std::memcpy(block.get(), data.data, data.size);
-    length = static_cast<uLongf>(data.size);
+    length = static_cast<uint32_t>(data.size);
   }
 
   File scratch = CreateScratchFile(GymScratchSlot, kGymScratchPattern);
   if (!scratch.IsOpen()) return false;
-  return WriteWhole(scratch, block.get(), static_cast<uint32_t>(length));
+  return WriteWhole(scratch, block.get(), length);
 }
 
 }  // namespace
+
+HeapBlock InflateGymxData(ByteView packed, uint32_t announced, uint64_t limit,
+                          uint32_t* produced) {
+  *produced = 0;
+  uint64_t capacity = announced;
+  uint64_t reachable = MostInflatedFrom(packed.size);
+  if (capacity > reachable) capacity = reachable;
+  if (capacity > limit) return nullptr;
+  HeapBlock block = AllocateBlock(static_cast<size_t>(capacity));
+  if (!block) return nullptr;
+  uLongf length = static_cast<uLongf>(capacity);
+  if (uncompress(block.get(), &length, packed.data, static_cast<uLong>(packed.size)) != Z_OK) {
+    return nullptr;
+  }
+  *produced = static_cast<uint32_t>(length);
+  return block;
+}
 
 const char* PrepareGym(const char* path) {
   if (!PathExtensionIn(path, "GYM", kExtensionBufferSize)) return path;
