@@ -43,6 +43,10 @@ struct InputModule {
 constexpr int32_t kInputModuleVersion = 0x100;
 constexpr const char* kModuleDescription = "Orvelaamp v0.9 (x86)";
 
+// The host's end-of-file notice (WM_USER + 2), posted to mainWindow when a song has
+// ended by itself; the NSF hooks intercept it to move to the file's next song.
+constexpr uint32_t kEndOfPlaybackMessage = 0x400 + 2;
+
 #if defined(_WIN32) && !defined(_WIN64)
 static_assert(sizeof(InputModule) == 152, "the host reads 38 fields of 32 bits");
 static_assert(offsetof(InputModule, version) == 0x00);

@@ -3,14 +3,16 @@
 // that leaves it.
 #include <windows.h>
 
+#include "host/input_module.h"
 #include "nsf/nsf.h"
 
 namespace orvela {
 
+static_assert(kEndOfPlaybackMessage == WM_USER + 2);
+
 namespace {
 
 // The host's command identifiers and queries this module gives meaning to.
-constexpr UINT kEndOfPlayback = WM_USER + 2;  // 1026, posted when a song has ended
 constexpr unsigned kCommandClose = 40001;
 constexpr unsigned kCommandPrevious = 40044;
 constexpr unsigned kCommandPlay = 40045;
@@ -140,7 +142,7 @@ bool FilterHostMessage(void* window, unsigned message, uintptr_t wParam, intptr_
         if (lParam == query) RemoveHooks();
       }
       return true;
-    case kEndOfPlayback:
+    case kEndOfPlaybackMessage:
       if (kind != kHostMainWindow) return true;
       EndOfSong(hwnd);
       return false;

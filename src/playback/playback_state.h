@@ -19,7 +19,6 @@ constexpr LONG PauseRequest = 4;
 constexpr LONG ResumeRequest = 8;
 constexpr LONG SeekRequest = 16;
 
-constexpr UINT kEndOfPlaybackMessage = WM_USER + 2;  // 1026, the host's end-of-file notice
 constexpr DWORD kPassWaitMs = 10;
 
 extern volatile LONG LengthMs;
