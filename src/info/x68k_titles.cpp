@@ -2,14 +2,14 @@
 // header's title offset (MDC).
 #include "info/header_reads.h"
 #include "info/info_readers.h"
+#include "mdc/mdc_layout.h"
 
 namespace orvela {
 
 namespace {
 constexpr uint32_t kLineTextBytes = 128;
-constexpr uint32_t kMdcMagic = 0x4D44431A;  // "MDC" and 0x1A
-constexpr uint32_t kMdcHeaderBytes = 24;
-constexpr size_t kMdcTitleOffsetAt = 20;
+// The title needs the header only as far as its title offset.
+constexpr uint32_t kMdcHeaderBytes = kMdcTitleField + 4;
 constexpr uint32_t kMdcFirstRead = 512;
 }  // namespace
 
@@ -29,7 +29,7 @@ void ReadMdcTitle(const char* path, TitleText& title) {
   uint32_t magic = 0;
   uint32_t titleOffset = 0;
   if (head.size < kMdcHeaderBytes || !head.BE32(0, &magic) || magic != kMdcMagic) return;
-  head.BE32(kMdcTitleOffsetAt, &titleOffset);
+  head.BE32(kMdcTitleField, &titleOffset);
   // Offset 0 is how an MDC file says it has no title; read at face value it would
   // make the magic's "MDC" the title of every such song.
   if (titleOffset == 0) return;

@@ -23,10 +23,10 @@ ByteView TextAt(ByteView image, size_t offset, uint8_t stopA, uint8_t stopB) {
 bool ReadMdcHeader(ByteView image, MdcHeader* header) {
   uint32_t magic = 0;
   if (image.size < kMdcHeaderSize || !image.BE32(0, &magic) || magic != kMdcMagic) return false;
-  image.BE32(16, &header->trackTable);
-  image.BE32(20, &header->title);
-  image.BE32(24, &header->voices);
-  image.BE32(28, &header->pdxName);
+  image.BE32(kMdcTrackTableField, &header->trackTable);
+  image.BE32(kMdcTitleField, &header->title);
+  image.BE32(kMdcVoicesField, &header->voices);
+  image.BE32(kMdcPdxNameField, &header->pdxName);
   return true;
 }
 

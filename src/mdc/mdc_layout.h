@@ -10,6 +10,11 @@ namespace orvela {
 
 constexpr uint32_t kMdcMagic = 0x4D44431A;  // "MDC" 0x1A
 constexpr size_t kMdcHeaderSize = 64;
+// Header fields: 32-bit big-endian offsets from the start of the file.
+constexpr size_t kMdcTrackTableField = 16;
+constexpr size_t kMdcTitleField = 20;
+constexpr size_t kMdcVoicesField = 24;
+constexpr size_t kMdcPdxNameField = 28;
 constexpr int kMdxTrackCount = 16;
 
 // MDX track i is made from the MDC channel MdcChannelMap[i]; channels 8 to 15 and
