@@ -175,7 +175,9 @@ TEST_F(PlaybackHostTest, EveryFormatPlaysFromPlayToItsNaturalEnd) {
       EXPECT_EQ(x.pdx, song.Get("pdx"));
       EXPECT_EQ("ok", song.Get("table"));
       EXPECT_EQ("plain", song.Get("body"));
-      if (x.pdx == "found") EXPECT_EQ("plain", song.Get("bank"));
+      if (x.pdx == "found") {
+        EXPECT_EQ("plain", song.Get("bank"));
+      }
     }
   }
   EXPECT_EQ("tmp_1.pdx", songsPlayed[2].Get("pdxname"));
