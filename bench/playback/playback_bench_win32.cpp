@@ -25,7 +25,7 @@
 
 #include "driver/driver_player.h"
 #include "driver/protocol.h"
-#include "host/input_module.h"
+#include "hostapi/input_module.h"
 
 namespace {
 

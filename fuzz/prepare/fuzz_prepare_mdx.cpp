@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/configuration.h"
+#include "settings/configuration.h"
 #include "prepare/mdx_prepare.h"
 #include "prepare/scratch.h"
 #include "shared/fuzz_workspace.h"

@@ -5,7 +5,7 @@
 
 #include "driver/application_name.h"
 #include "driver/driver_session.h"
-#include "host/configuration.h"
+#include "settings/configuration.h"
 #include "platform/bounded.h"
 
 namespace orvela {

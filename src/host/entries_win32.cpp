@@ -4,9 +4,9 @@
 #include <shellapi.h>
 
 #include "driver/protocol.h"
-#include "host/configuration.h"
+#include "settings/configuration.h"
 #include "host/entries.h"
-#include "host/input_module.h"
+#include "hostapi/input_module.h"
 
 namespace orvela {
 

@@ -1,11 +1,16 @@
 // The library's entry point and its only export.
 #include <windows.h>
 
-#include "host/entries.h"
-#include "host/input_module.h"
+#include "host/module_record.h"
+#include "hostapi/host_link.h"
+#include "settings/ini_file.h"
 
 extern "C" __declspec(dllexport) orvela::InputModule* winampGetInModule2() {
-  return &orvela::ModuleRecord();
+  orvela::InputModule& record = orvela::ModuleRecord();
+  // Linked before the host sees it: the playback thread and the window hooks read the
+  // main window and SetInfo that the host fills in afterwards.
+  orvela::LinkHostRecord(&record);
+  return &record;
 }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {

@@ -1,6 +1,6 @@
-#include "host/configuration.h"
+#include "settings/configuration.h"
 #include "host/entries.h"
-#include "host/input_module.h"
+#include "host/module_record.h"
 #include "info/file_info.h"
 #include "playback/playback.h"
 

@@ -3,7 +3,7 @@
 // command stream alone and has no title.
 #include <climits>
 
-#include "host/paths.h"
+#include "settings/paths.h"
 #include "info/header_reads.h"
 #include "info/info_readers.h"
 #include "prepare/bytes.h"

@@ -3,7 +3,7 @@
 // that leaves it.
 #include <windows.h>
 
-#include "host/input_module.h"
+#include "hostapi/input_module.h"
 #include "nsf/nsf.h"
 
 namespace orvela {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/configuration.h"
-#include "host/paths.h"
+#include "settings/configuration.h"
+#include "settings/paths.h"
 #include "nsf/nsf.h"
 #include "platform/bounded.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "driver/driver_player.h"
-#include "host/paths.h"
+#include "settings/paths.h"
 #include "info/file_info.h"
 #include "mdc/convert.h"
 #include "nsf/nsf.h"

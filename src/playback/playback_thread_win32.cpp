@@ -1,6 +1,6 @@
 // One thread per played file: starts the driver, polls it, carries out the host's
 // requests, and tells the host when the song has ended by itself.
-#include "host/input_module.h"
+#include "hostapi/host_link.h"
 #include "playback/playback_state.h"
 
 namespace orvela {
@@ -45,7 +45,7 @@ void PlaybackThread(DriverPlayer* player) {
       OutputTimeMs = player->ops.GetPosition(player);
       int bitrate = player->ops.GetBitrate(player);
       if (bitrate != lastBitrate) {
-        HostSetInfo setInfo = ModuleRecord().SetInfo;
+        HostSetInfo setInfo = HostSetInfoCallback();
         if (setInfo) setInfo(bitrate, 0, 2, 1);
         lastBitrate = bitrate;
       }
@@ -71,7 +71,7 @@ void PlaybackThread(DriverPlayer* player) {
   // stop. Stop keeps its bit posted until this thread is gone, so a pending bit is seen.
   bool stopAsked = (PendingRequests & StopRequest) != 0;
   if (taken == 0 && !stopAsked) {
-    PostMessageA(static_cast<HWND>(ModuleRecord().mainWindow), kEndOfPlaybackMessage, 0, 0);
+    PostMessageA(static_cast<HWND>(HostMainWindow()), kEndOfPlaybackMessage, 0, 0);
   }
   PlayIdle.Release();
   SetEvent(ThreadDoneEvent);

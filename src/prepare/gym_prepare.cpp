@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "host/paths.h"
+#include "settings/paths.h"
 #include "prepare/bytes.h"
 #include "prepare/gymx_layout.h"
 #include "prepare/scratch.h"

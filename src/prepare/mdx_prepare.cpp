@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/configuration.h"
+#include "settings/configuration.h"
 #include "prepare/lzx.h"
 
 namespace orvela {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/input_module.h"
+#include "hostapi/input_module.h"
 #include "standin_driver/event_line.h"
 
 using orvela::InputModule;

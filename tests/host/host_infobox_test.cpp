@@ -6,7 +6,7 @@
 
 #include "driver/protocol.h"
 #include "host/host_test_files.h"
-#include "host/input_module.h"
+#include "hostapi/input_module.h"
 
 namespace orvela {
 namespace {

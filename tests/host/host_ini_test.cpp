@@ -6,9 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "host/configuration.h"
-#include "host/configuration_checks.h"
+#include "settings/configuration.h"
+#include "settings/configuration_checks.h"
 #include "host/entries.h"
+#include "settings/ini_file.h"
 #include "host/host_test_files.h"
 
 namespace orvela {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/host_test_files.h"
-#include "host/input_module.h"
+#include "hostapi/input_module.h"
 
 namespace orvela {
 namespace {

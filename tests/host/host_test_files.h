@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "host/input_module.h"
+#include "hostapi/input_module.h"
 #include "support/win32/standin_paths.h"
 
 namespace orvela::test {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/configuration.h"
+#include "settings/configuration.h"
 #include "mdc/convert.h"
 #include "mdc_test_support.h"
 #include "prepare/prepare_test_env.h"

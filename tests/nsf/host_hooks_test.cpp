@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/input_module.h"
+#include "hostapi/host_link.h"
 #include "nsf/nsf.h"
 #include "support/info_fixtures.h"
 
@@ -115,6 +115,9 @@ std::string Describe(const std::vector<Seen>& seen) {
 const Seen kQuery = {kMain, WM_USER, 0, kIsPlayingQuery};
 Seen Command(int kind, WPARAM id) { return {kind, WM_COMMAND, id, 0}; }
 
+// The record as the host fills it in; the module reads its main window through the link.
+InputModule g_hostRecord = {};
+
 class HostHooksTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterHostClasses(); }
@@ -124,7 +127,8 @@ class HostHooksTest : public ::testing::Test {
     windows_[kEqualiser] = CreateHostWindow(kEqualiserClass);
     windows_[kPlaylist] = CreateHostWindow(kPlaylistClass);
     ASSERT_TRUE(windows_[kMain] && windows_[kEqualiser] && windows_[kPlaylist]);
-    ModuleRecord().mainWindow = windows_[kMain];
+    LinkHostRecord(&g_hostRecord);
+    g_hostRecord.mainWindow = windows_[kMain];
     LastNsfPath[0] = '\0';
     CurrentSongNumber = 1;
     SongCount = 1;
@@ -140,7 +144,7 @@ class HostHooksTest : public ::testing::Test {
       w = nullptr;
     }
     Pump();
-    ModuleRecord().mainWindow = nullptr;
+    g_hostRecord.mainWindow = nullptr;
     LastNsfPath[0] = '\0';
     CurrentSongNumber = 1;
     SongCount = 1;
@@ -422,7 +426,7 @@ TEST_F(HostHooksTest, MissingWindowsAreSkippedAndNoMainWindowHooksNothing) {
   RemoveHooks();
 
   // Before the host has filled in its main window, its controls work as usual.
-  ModuleRecord().mainWindow = nullptr;
+  g_hostRecord.mainWindow = nullptr;
   Select(5, 2);
   EXPECT_FALSE(IsHooked(windows_[kMain]));
   EXPECT_EQ(nullptr, HookedWindow(kHostMainWindow));

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/configuration.h"
+#include "settings/configuration.h"
 #include "nsf/nsf.h"
 #include "playback/command_line.h"
 #include "support/settings_reader.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/configuration.h"
+#include "settings/configuration.h"
 #include "prepare/mdx_prepare.h"
 #include "prepare_test_env.h"
 #include "support/lzx_encoder.h"

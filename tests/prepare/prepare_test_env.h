@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/configuration.h"
+#include "settings/configuration.h"
 #include "prepare/scratch.h"
 #include "support/prepare_fixtures.h"
 

@@ -14,7 +14,7 @@
 
 #include "damaged_corpora.h"
 #include "damaged_input_checks.h"
-#include "host/configuration.h"
+#include "settings/configuration.h"
 #include "info/file_info.h"
 #include "mdc/convert.h"
 #include "nsf/nsf.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/paths.h"
+#include "settings/paths.h"
 #include "mdc/mdc_layout.h"
 #include "mdc/mdx_song.h"
 #include "mdc/mdx_writer.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/input_module.h"
+#include "hostapi/input_module.h"
 #include "options.h"
 #include "script.h"
 

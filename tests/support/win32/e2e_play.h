@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/input_module.h"
+#include "hostapi/input_module.h"
 #include "support/win32/standin_events.h"
 #include "support/win32/standin_paths.h"
 

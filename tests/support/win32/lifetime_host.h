@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "host/input_module.h"
+#include "hostapi/input_module.h"
 
 namespace orvela::test {
 

@@ -1,9 +1,9 @@
-#include "host/configuration.h"
+#include "settings/configuration.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "host/paths.h"
+#include "settings/paths.h"
 
 namespace orvela {
 

@@ -1,8 +1,8 @@
 // The process-attach step: the INI file named after the library as loaded.
 #include <windows.h>
 
-#include "host/configuration.h"
-#include "host/entries.h"
+#include "settings/configuration.h"
+#include "settings/ini_file.h"
 
 namespace orvela {
 

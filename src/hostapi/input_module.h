@@ -79,7 +79,4 @@ static_assert(offsetof(InputModule, SetInfo) == 0x90);
 static_assert(offsetof(InputModule, outputModule) == 0x94);
 #endif
 
-// The module's one record (host/module_record.cpp).
-InputModule& ModuleRecord();
-
 }  // namespace orvela

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/configuration.h"
+#include "settings/configuration.h"
 
 namespace orvela::test {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/paths.h"
+#include "settings/paths.h"
 #include "platform/platform.h"
 
 namespace orvela {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/configuration.h"
-#include "host/configuration_checks.h"
+#include "settings/configuration.h"
+#include "settings/configuration_checks.h"
 #include "support/settings_reader.h"
 
 namespace orvela {
