@@ -1,7 +1,7 @@
 // GetFileInfo and the dispatch by extension behind it.
 #include "info/file_info.h"
 
-#include "host/paths.h"
+#include "settings/paths.h"
 #include "info/info_readers.h"
 #include "info/title_text.h"
 #include "platform/platform.h"
@@ -9,7 +9,7 @@
 namespace orvela {
 
 char CurrentFile[kPathSize];
-std::atomic<int32_t> InfoLock{1};
+TryLock InfoLock;
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr unsigned kLockSliceMs = 10;
 
 bool TakeInfoLock() {
   for (unsigned waited = 0;; waited += kLockSliceMs) {
-    if (InfoLock.exchange(0) == 1) return true;
+    if (InfoLock.Take()) return true;
     if (waited >= kInfoLockWaitMs) return false;
     SleepMs(kLockSliceMs);
   }
@@ -64,7 +64,7 @@ void GetFileInfo(const char* path, char* title, int* lengthMs) {
   }
   DescribeFile(path, title, lengthMs);
   // A lock this call did not take belongs to another caller.
-  if (locked) InfoLock.store(1);
+  if (locked) InfoLock.Release();
 }
 
 }  // namespace orvela

@@ -1,9 +1,9 @@
 // Titles and lengths for the host's playlist.
 #pragma once
-#include <atomic>
 #include <cstdint>
 
 #include "platform/bounded.h"
+#include "platform/try_lock.h"
 
 namespace orvela {
 
@@ -19,7 +19,7 @@ constexpr int kDefaultLengthMs = 300000;
 extern char CurrentFile[kPathSize];
 
 // Try-lock word, 1 = free, that keeps GetFileInfo calls from overlapping.
-extern std::atomic<int32_t> InfoLock;
+extern TryLock InfoLock;
 // How long GetFileInfo waits for InfoLock. The readers share no state, so after this
 // bound a caller goes on without the lock rather than hang the host's thread.
 constexpr unsigned kInfoLockWaitMs = 2000;

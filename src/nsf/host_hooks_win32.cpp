@@ -4,8 +4,9 @@
 
 #include <cstring>
 
-#include "host/input_module.h"
+#include "hostapi/host_link.h"
 #include "nsf/nsf.h"
+#include "platform/try_lock.h"
 
 namespace orvela {
 
@@ -16,14 +17,10 @@ struct HostWindowHook {
   WNDPROC previous;  // the procedure that was in place before ours
 };
 
-// Try-lock word, 1 = free: installing and removing never overlap, and a call that
-// finds it busy does nothing.
-volatile LONG HookLock = 1;
+// Installing and removing never overlap; a call that finds the lock busy does nothing.
+TryLock HookLock;
 volatile LONG HookedFlag = 0;
 HostWindowHook Hooks[kHostWindowKinds];
-
-bool TakeHookLock() { return InterlockedExchange(&HookLock, 0) == 1; }
-void ReleaseHookLock() { InterlockedExchange(&HookLock, 1); }
 
 LRESULT HookedWindowProc(int kind, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // Read before the filter runs: it may remove the hooks, and a message it passes
@@ -95,8 +92,8 @@ void* HookedWindow(int kind) {
 }
 
 void InstallHooks() {
-  if (!TakeHookLock()) return;
-  HWND main = static_cast<HWND>(ModuleRecord().mainWindow);
+  if (!HookLock.Take()) return;
+  HWND main = static_cast<HWND>(HostMainWindow());
   // Without the main window hooked the others would only see half the commands.
   if (!HookedFlag && main && Hook(kHostMainWindow, main, &MainWindowHook)) {
     DWORD thread = GetWindowThreadProcessId(main, nullptr);
@@ -108,16 +105,16 @@ void InstallHooks() {
     }
     InterlockedExchange(&HookedFlag, 1);
   }
-  ReleaseHookLock();
+  HookLock.Release();
 }
 
 void RemoveHooks() {
-  if (!TakeHookLock()) return;
+  if (!HookLock.Take()) return;
   if (HookedFlag) {
     InterlockedExchange(&HookedFlag, 0);
     for (int kind = 0; kind < kHostWindowKinds; ++kind) Unhook(kind);
   }
-  ReleaseHookLock();
+  HookLock.Release();
 }
 
 const char* SelectNsfSong(const char* path) {

@@ -3,16 +3,9 @@
 #include <windows.h>
 
 #include "driver/driver_player.h"
+#include "platform/try_lock.h"
 
 namespace orvela {
-
-// A 32-bit word, 1 = free: taken by exchanging it with 0 and seeing 1 come back.
-struct TryLock {
-  volatile LONG word = 1;
-  bool Take() { return InterlockedExchange(&word, 0) == 1; }
-  void Release() { InterlockedExchange(&word, 1); }
-  bool IsFree() const { return word != 0; }
-};
 
 constexpr LONG StopRequest = 2;
 constexpr LONG PauseRequest = 4;

@@ -338,16 +338,16 @@ TEST(InfoLock, IsReleasedByItsHolderOnly) {
   std::string spc = folder.Write("a.spc", SpcFile("S", "G", "12\0"));
   int length = 0;
   GetFileInfo(spc.c_str(), nullptr, &length);
-  EXPECT_EQ(1, InfoLock.load());
+  EXPECT_EQ(1, InfoLock.word.load());
 
   // Held elsewhere and never given back: the call still answers after its bounded
   // wait, and leaves the other holder's lock alone.
-  InfoLock.store(0);
+  InfoLock.word.store(0);
   std::thread caller([&] { GetFileInfo(spc.c_str(), nullptr, &length); });
   caller.join();
   EXPECT_EQ(12000, length);
-  EXPECT_EQ(0, InfoLock.load());
-  InfoLock.store(1);
+  EXPECT_EQ(0, InfoLock.word.load());
+  InfoLock.word.store(1);
 }
 
 }  // namespace
