@@ -1,6 +1,7 @@
 // SPC titles and lengths from the ID666 text tag: song title at 0x2E, game title at
 // 0x4E, play time in seconds as up to three digits at 0xA9.
 #include "info/header_reads.h"
+#include "info/info_parsers.h"
 #include "info/info_readers.h"
 
 namespace orvela {
@@ -17,9 +18,11 @@ constexpr uint32_t kTagBytes = kSecondsAt + kSecondsBytes;
 // below '0'. Nothing tests against '9', so 'A' reads as the digit 17.
 bool BelowZeroDigit(uint8_t byte) { return static_cast<signed char>(byte) < '0'; }
 
+}  // namespace
+
 void SpcTitleFrom(ByteView tag, TitleText& title) {
-  AppendFieldText(title, Slice(tag, kGameAt, kFieldBytes));
-  AppendBracketedField(title, Slice(tag, kSongAt, kFieldBytes));
+  AppendFieldText(title, tag.Slice(kGameAt, kFieldBytes));
+  AppendBracketedField(title, tag.Slice(kSongAt, kFieldBytes));
 }
 
 void SpcLengthFrom(ByteView tag, int* lengthMs) {
@@ -32,8 +35,6 @@ void SpcLengthFrom(ByteView tag, int* lengthMs) {
   *lengthMs = seconds * 1000;
 }
 
-}  // namespace
-
 void DescribeSpc(const char* path, TitleText* title, int* lengthMs) {
   if (!title && !lengthMs) return;
   File file = File::Open(path, FileMode::ReadShareRead);
@@ -44,8 +45,5 @@ void DescribeSpc(const char* path, TitleText* title, int* lengthMs) {
   if (title) SpcTitleFrom(tag, *title);
   if (lengthMs) SpcLengthFrom(tag, lengthMs);
 }
-
-void ReadSpcTitle(const char* path, TitleText& title) { DescribeSpc(path, &title, nullptr); }
-void ReadSpcLength(const char* path, int* lengthMs) { DescribeSpc(path, nullptr, lengthMs); }
 
 }  // namespace orvela
