@@ -1,15 +1,18 @@
 // GetFileInfo over a generated playlist of 10,000 files of mixed formats, beside the
 // floor of opening each file and reading its first 128 bytes, in files per second.
-// Packed GYMX files, which must be inflated, are measured apart.
+// Packed GYMX files, which must be inflated, are measured apart. The same formats held
+// in memory show what of GetFileInfo's time is parsing rather than file access.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "info/file_info.h"
 #include "platform/platform.h"
+#include "settings/file_kind.h"
 #include "support/info_fixtures.h"
 
 namespace {
@@ -26,6 +29,7 @@ struct Playlist {
   InfoFixtureFolder folder;
   std::vector<std::string> mixed;
   std::vector<std::string> packedGymx;
+  std::vector<std::pair<FileKind, InfoBytes>> inMemory;  // one file of each format
 };
 
 Playlist::Playlist() {
@@ -45,6 +49,9 @@ Playlist::Playlist() {
   for (int i = 0; i < kPlaylistFiles; ++i) {
     int f = i % kFormats;
     mixed.push_back(folder.Write("song" + std::to_string(i) + "." + extensions[f], formats[f]));
+  }
+  for (int f = 0; f < kFormats; ++f) {
+    inMemory.emplace_back(KindOfPath(mixed[f].c_str()), formats[f]);
   }
   const InfoBytes packed = GymxFile("Zone", "Racer", stream, GymxSongData::Packed);
   for (int i = 0; i < kPackedGymxFiles; ++i) {
@@ -89,9 +96,27 @@ void GetFileInfoPackedGymx(benchmark::State& state) {
   DescribePlaylist(state, ThePlaylist().packedGymx);
 }
 
+// The mixed playlist's formats in the same proportions, parsed from memory.
+void DescribeImageMixed(benchmark::State& state) {
+  const auto& files = ThePlaylist().inMemory;
+  char title[kTitleSize];
+  int length = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kPlaylistFiles; ++i) {
+      const auto& file = files[i % files.size()];
+      DescribeImage(file.first, ByteView(file.second.data(), file.second.size()), "song",
+                    title, &length);
+      benchmark::DoNotOptimize(length);
+      benchmark::DoNotOptimize(title[0]);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kPlaylistFiles);
+}
+
 BENCHMARK(OpenAndRead128)->Unit(benchmark::kMillisecond);
 BENCHMARK(GetFileInfoMixed)->Unit(benchmark::kMillisecond);
 BENCHMARK(GetFileInfoPackedGymx)->Unit(benchmark::kMillisecond);
+BENCHMARK(DescribeImageMixed)->Unit(benchmark::kMillisecond);
 
 // Keeps the files-per-second figures so the comparison with the floor can be printed:
 // each benchmark's own run, or the median when it is repeated.
@@ -120,6 +145,7 @@ int main(int argc, char** argv) {
   double floor = reporter.rates["OpenAndRead128"];
   double mixed = reporter.rates["GetFileInfoMixed"];
   double packed = reporter.rates["GetFileInfoPackedGymx"];
+  double parsing = reporter.rates["DescribeImageMixed"];
   if (floor > 0 && mixed > 0) {
     std::printf("\nfloor (open + read 128 bytes): %.0f files/s\n", floor);
     std::printf("GetFileInfo, mixed playlist:   %.0f files/s, %.2f times the floor's time"
@@ -127,6 +153,10 @@ int main(int argc, char** argv) {
     if (packed > 0) {
       std::printf("GetFileInfo, packed GYMX:      %.0f files/s, %.2f times the floor's time\n",
                   packed, floor / packed);
+    }
+    if (parsing > 0) {
+      std::printf("parsing alone, in memory:      %.0f files/s, %.0f%% of GetFileInfo's time\n",
+                  parsing, 100.0 * mixed / parsing);
     }
   }
   benchmark::Shutdown();
