@@ -22,14 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fz::Check(!stream);
     return 0;
   }
-  orvela::ByteView data428 = file.From(orvela::kGymxHeaderSize);
+  orvela::ByteView songData = file.From(orvela::kGymxHeaderSize);
   if (announced == 0) {
     // Stored song data are the stream, byte for byte.
-    fz::Check(stream && length == data428.size &&
-              (length == 0 || std::memcmp(stream.get(), data428.data, length) == 0));
+    fz::Check(stream && length == songData.size &&
+              (length == 0 || std::memcmp(stream.get(), songData.data, length) == 0));
   } else if (stream) {
     // zlib never gives more than the announced size, nor more than deflate can reach.
-    fz::Check(length <= announced && length <= orvela::MostInflatedFrom(data428.size));
+    fz::Check(length <= announced && length <= orvela::MostInflatedFrom(songData.size));
   }
   return 0;
 }
