@@ -49,7 +49,7 @@ const char* PrepareByExtension(const char* path, char* pdxDirectory) {
     case FileKind::Mdx: return PrepareMdx(path, pdxDirectory);
     case FileKind::Mdc: return ConvertMdc(path, pdxDirectory);
     case FileKind::Nsf: return SelectNsfSong(path);
-    default: return PrepareGym(path);
+    default: return PrepareGym(path);  // which passes on all but GYM files
   }
 }
 
