@@ -13,7 +13,7 @@
 namespace orvela {
 
 namespace {
-unsigned g_codePage = 932;
+unsigned LeadByteCodePage = 932;
 }
 
 File File::Open(const char* path, FileMode mode, OpenStatus* status) {
@@ -108,7 +108,7 @@ uint32_t TempDirectory(char* buffer, uint32_t size) {
 bool DeletePath(const char* path) { return ::unlink(path) == 0; }
 
 bool IsLeadByte(unsigned char byte) {
-  switch (g_codePage) {
+  switch (LeadByteCodePage) {
     case 932:  // Shift-JIS
       return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
     case 936:  // GBK
@@ -120,7 +120,7 @@ bool IsLeadByte(unsigned char byte) {
   }
 }
 
-void SetLeadByteCodePage(unsigned codePage) { g_codePage = codePage; }
+void SetLeadByteCodePage(unsigned codePage) { LeadByteCodePage = codePage; }
 
 int CompareNoCase(const char* a, const char* b) { return ::strcasecmp(a, b); }
 

@@ -12,7 +12,7 @@ TryLock StopLock;
 HANDLE RequestEvent = nullptr;
 HANDLE ThreadDoneEvent = nullptr;
 HANDLE LastPlaybackThread = nullptr;
-const int ThreadPriorities[7] = {
+const int kThreadPriorities[7] = {
     THREAD_PRIORITY_IDLE,         THREAD_PRIORITY_LOWEST, THREAD_PRIORITY_BELOW_NORMAL,
     THREAD_PRIORITY_NORMAL,       THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST,
     THREAD_PRIORITY_TIME_CRITICAL};

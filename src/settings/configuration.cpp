@@ -28,8 +28,6 @@ void AppendHostPair(size_t* position, const char* extensions, const char* descri
   *position += a + b;
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
-
 }  // namespace
 
 void BuildConfiguration(IniReader reader, void* context) {
@@ -75,7 +73,7 @@ void BuildConfiguration(IniReader reader, void* context) {
     reader(key, "", slot, kPathSize, context);
     size_t length = std::strlen(slot);
     if (length == 0) continue;
-    if (!IsSeparator(slot[length - 1])) {
+    if (!IsPathSeparator(slot[length - 1])) {
       // A directory of 259 characters has no room for its separator. Without one it
       // would glue onto the bank's name, and any name would take the candidate past
       // the path limit anyway, so the value is left out and the slot reused.
