@@ -13,8 +13,10 @@
 namespace orvela {
 
 namespace {
-unsigned LeadByteCodePage = 932;
-}
+// What a Japanese Windows answers, where the module's users are.
+constexpr unsigned kStartCodePage = 932;
+unsigned LeadByteCodePage = kStartCodePage;
+}  // namespace
 
 File File::Open(const char* path, FileMode mode, OpenStatus* status) {
   int flags = O_RDONLY;
@@ -121,6 +123,8 @@ bool IsLeadByte(unsigned char byte) {
 }
 
 void SetLeadByteCodePage(unsigned codePage) { LeadByteCodePage = codePage; }
+
+void ResetPlatform() { LeadByteCodePage = kStartCodePage; }
 
 int CompareNoCase(const char* a, const char* b) { return ::strcasecmp(a, b); }
 

@@ -33,4 +33,11 @@ void PostRequest(LONG bit);
 void PlaybackThread(DriverPlayer* player);
 DriverPlayer* CreatePlayer(const char* path);
 
+// Closes RequestEvent, then ThreadDoneEvent, each that exists, and leaves both null.
+void CloseEvents();
+// Everything of this file back to its state before Init: no events, no thread handle,
+// nothing pending, both locks free, every number 0. For tests between their cases,
+// with no playback thread running; the module itself starts once per load.
+void ResetPlayback();
+
 }  // namespace orvela

@@ -9,13 +9,6 @@ namespace orvela {
 
 namespace {
 constexpr DWORD kThreadExitWaitMs = 2000;
-
-void CloseEvent(HANDLE* event) {
-  if (*event) {
-    CloseHandle(*event);
-    *event = nullptr;
-  }
-}
 }  // namespace
 
 void Init() {
@@ -42,8 +35,7 @@ void Quit() {
   RemoveHooks();
   ShutdownDriver(nullptr);
   DeleteAllScratch();
-  CloseEvent(&RequestEvent);
-  CloseEvent(&ThreadDoneEvent);
+  CloseEvents();
 }
 
 void PostRequest(LONG bit) {

@@ -28,13 +28,23 @@ void AppendHostPair(size_t* position, const char* extensions, const char* descri
   *position += a + b;
 }
 
-}  // namespace
-
-void BuildConfiguration(IniReader reader, void* context) {
+// IniPath stays: it is set before the keys are read, and names where they come from.
+void ClearReadSettings() {
   std::memset(FileTypeTable, 0, sizeof FileTypeTable);
   std::memset(PdxSearchPaths, 0, sizeof PdxSearchPaths);
   std::memset(HostFileTypes, 0, sizeof HostFileTypes);
   std::memset(MDXDRVPath, 0, sizeof MDXDRVPath);
+}
+
+}  // namespace
+
+void ResetSettings() {
+  ClearReadSettings();
+  std::memset(IniPath, 0, sizeof IniPath);
+}
+
+void BuildConfiguration(IniReader reader, void* context) {
+  ClearReadSettings();
 
   reader("MDXDRVPath", kDefaultDriverPath, MDXDRVPath, kPathSize, context);
 

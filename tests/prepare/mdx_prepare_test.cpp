@@ -98,7 +98,7 @@ TEST_F(MdxPreparation, FindPdxTriesTheSongsDirectoryThenEachSearchPathThenTheBar
     std::string places[3] = {Directory(root + test::Separator() + "m"),
                              Directory(root + test::Separator() + "s1"),
                              Directory(root + test::Separator() + "s2")};
-    test::ClearSearchPaths();
+    ResetSettings();
     SearchPath(0, places[1]);
     SearchPath(2, places[2]);  // an empty entry between them is passed over
     for (const auto& file : c.files) {

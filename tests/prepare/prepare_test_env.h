@@ -13,19 +13,15 @@
 
 namespace orvela::test {
 
-inline void ClearSearchPaths() {
-  for (auto& entry : PdxSearchPaths) entry[0] = '\0';
-}
-
 class PrepareTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearSearchPaths();
+    ResetSettings();
     DeleteAllScratch();
   }
   void TearDown() override {
     DeleteAllScratch();
-    ClearSearchPaths();
+    ResetSettings();
   }
 
   // A directory below the temporary one, created, ending with a separator.
