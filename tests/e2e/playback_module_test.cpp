@@ -100,7 +100,7 @@ class PlaybackModuleTest : public ::testing::Test {
     });
   }
 
-  ScopedTempDirectory temp_;  // the module's temporary directory: its scratch files land here
+  TempFolder temp_{"e2e_scratch", TempFolder::Role::ProcessTemp};  // the module's temporary directory: its scratch files land here
   std::unique_ptr<E2ePlayDirectory> play_;
   std::unique_ptr<E2eModule> module_;
 };

@@ -292,7 +292,7 @@ TEST_F(MdxPreparation, AnImageAnnouncingMoreThanItCouldHoldIsTakenAsItStands) {
 TEST_F(MdxPreparation, NoScratchFileMeansTheSongItself) {
   Put(songDir_, "bank", LzxEncode(bank_));
   std::string song = Put(songDir_, "song.mdx", MdxFile(kTitle, "bank", LzxEncode(body_)));
-  temp_.PointAt(temp_ / "missing" + test::Separator());
+  temp_.PointProcessTempAt(temp_ / "missing" + test::Separator());
   EXPECT_EQ(song.c_str(), PrepareMdx(song.c_str(), pdxDirectory_));
   EXPECT_EQ(songDir_, pdxDirectory_);
   EXPECT_STREQ("", MdxScratchSlot);

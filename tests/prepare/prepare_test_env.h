@@ -25,11 +25,7 @@ class PrepareTest : public ::testing::Test {
   }
 
   // A directory below the temporary one, created, ending with a separator.
-  std::string Directory(const std::string& name) {
-    std::string path = temp_ / name;
-    MakeDirectory(path);
-    return path + Separator();
-  }
+  std::string Directory(const std::string& name) { return temp_.Directory(name); }
 
   // The plain files lying directly in the temporary directory, sorted.
   std::vector<std::string> TempFiles() const { return temp_.Files(); }
@@ -40,7 +36,7 @@ class PrepareTest : public ::testing::Test {
     return bytes;
   }
 
-  ScopedTempDirectory temp_;
+  TempFolder temp_{"orvela-prepare", TempFolder::Role::ProcessTemp};
 };
 
 }  // namespace orvela::test

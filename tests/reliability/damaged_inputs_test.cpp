@@ -91,7 +91,7 @@ class BadInput : public ::testing::Test {
     }
   }
 
-  test::ScopedTempDirectory temp_;
+  test::TempFolder temp_{"orvela-damaged", test::TempFolder::Role::ProcessTemp};
   CorpusWorkspace workspace_{temp_.Path()};
 };
 
