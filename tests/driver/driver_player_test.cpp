@@ -173,7 +173,7 @@ TEST(DriverPlayer, PriorityAndBitrateAskNobody) {
   ASSERT_TRUE(driver.Ready());
   AnswerAll(driver, {1, 0});
   PlayerHandle player(test::NewPlayer(""));
-  player->ops.GetPriority(player.get());  // which index Init chose: tests/playback
+  player->ops.GetPriority(player.get());  // its answer is the index Init chose (tests/playback)
   EXPECT_EQ(0, player->ops.GetBitrate(player.get()));
   EXPECT_FALSE(driver.WaitForRequests(1, 100));
 }

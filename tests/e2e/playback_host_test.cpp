@@ -89,7 +89,8 @@ class PlaybackHostTest : public ::testing::Test {
     return run;
   }
 
-  TempFolder temp_{"e2e_scratch", TempFolder::Role::ProcessTemp};  // the module's temporary directory, inherited by the host
+  // The module's temporary directory, inherited by the host
+  TempFolder temp_{"e2e_scratch", TempFolder::Role::ProcessTemp};
   std::unique_ptr<E2ePlayDirectory> play_;
 };
 
