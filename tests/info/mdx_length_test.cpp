@@ -9,6 +9,7 @@
 
 #include "info/mdx_length.h"
 #include "support/mdx_song_builder.h"
+#include "support/mdx_song_generator.h"
 
 namespace orvela {
 namespace {
@@ -233,6 +234,26 @@ TEST(MdxLength, TheFadeSettingIsAddedOnlyToSongsThatLoop) {
   EXPECT_EQ(std::optional<int>(2867 + 8000), LengthOf(looping, 2, 8000));
   EXPECT_EQ(std::optional<int>(1835), LengthOf(ending, 2, 8000));
   EXPECT_EQ(std::optional<int>(1434 + 600000), LengthOf(looping, 1, 600000));
+}
+
+TEST(MdxLength, GeneratedSongsAreTimedToTheirLoop) {
+  // Songs of many phrases in repeats, every track looping after the same steps: the
+  // loop counts come after exactly those steps (at B = 200: 56 units each).
+  auto msOf = [](uint64_t steps) { return static_cast<int>((steps * 56 * 256 + 500) / 1000); };
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    for (int tracks : {1, 8, 13}) {
+      test::MdxSongShape shape;
+      shape.tracks = tracks;
+      shape.loopSteps = 2000 + 97 * seed;
+      shape.tempoChanges = false;
+      Bytes looping = test::GenerateMdxSong(seed, shape);
+      EXPECT_EQ(std::optional<int>(msOf(shape.loopSteps)), LengthOf(looping, 1)) << seed << " " << tracks;
+      EXPECT_EQ(std::optional<int>(msOf(3 * shape.loopSteps)), LengthOf(looping, 3)) << seed << " " << tracks;
+      shape.loops = false;
+      EXPECT_EQ(std::optional<int>(msOf(shape.loopSteps)), LengthOf(test::GenerateMdxSong(seed, shape), 2))
+          << seed << " " << tracks;
+    }
+  }
 }
 
 struct DamagedSong {
