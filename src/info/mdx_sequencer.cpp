@@ -15,7 +15,10 @@ constexpr int kFadeLastLevel = 0x3E;
 
 uint64_t UnitsPerStep(const MdxWalk& walk) { return 256u - walk.timerB; }
 
-int SteppedTracks(const MdxWalk& walk) { return walk.joined ? kMdxTrackSlots : kMdxFirstTracks; }
+uint16_t SteppedTracks(const MdxWalk& walk) {
+  return walk.joined ? static_cast<uint16_t>(kMdxFirstTrackBits | kMdxJoiningTrackBits)
+                     : kMdxFirstTrackBits;
+}
 
 // The fade's work at the start of a step; true when it ends the song.
 bool FadeEndsSong(MdxFade& fade) {
@@ -35,18 +38,15 @@ bool FadeEndsSong(MdxFade& fade) {
 }
 
 bool StepTrack(MdxWalk& walk, int t) {
-  MdxTrack& track = walk.tracks[t];
-  if (track.waiting) {
-    if (!track.flag) return true;  // held: its counter does not move
-    track.flag = false;
-    track.waiting = false;
+  uint16_t bit = static_cast<uint16_t>(1u << t);
+  if (walk.waiting & bit) {
+    if (!(walk.flags & bit)) return true;  // still held
+    walk.flags &= static_cast<uint16_t>(~bit);
+    walk.waiting &= static_cast<uint16_t>(~bit);
     return ReadTrack(walk, t);
   }
-  if (track.counter > 1) {
-    --track.counter;
-    return true;
-  }
-  if (track.ended) {
+  if (walk.readsAt[t] != walk.step) return true;
+  if (walk.ended & bit) {
     EndTrack(walk, t);
     return true;
   }
@@ -55,51 +55,63 @@ bool StepTrack(MdxWalk& walk, int t) {
 
 enum class StepOutcome { Goes, SongEnds, Fails };
 
+// The next step in which a counter runs out, and the tracks whose counter it is, in one
+// pass without a branch per track: which tracks read next changes from step to step
+// and cannot be guessed. Held tracks and late ones that have not joined read at no step.
+uint64_t NextReadingStep(const MdxWalk& walk, unsigned* reading) {
+  int tracks = walk.joined ? kMdxTrackSlots : kMdxFirstTracks;
+  uint64_t next = kMdxNoStep;
+  unsigned which = 0;
+  for (int t = 0; t < tracks; ++t) {
+    uint64_t at = walk.readsAt[t];
+    unsigned bit = 1u << t;
+    // All ones or none, so that the compiler keeps this free of branches.
+    unsigned sooner = 0u - static_cast<unsigned>(at < next);
+    unsigned same = 0u - static_cast<unsigned>(at == next);
+    which = ((which | (bit & same)) & ~sooner) | (bit & sooner);
+    next = at < next ? at : next;
+  }
+  *reading = which;
+  return next;
+}
+
 StepOutcome Step(MdxWalk& walk) {
   if (FadeEndsSong(walk.fade)) return StepOutcome::SongEnds;
-  for (int t = 0; t < kMdxFirstTracks; ++t) {
+  // Only the tracks that do something in this step take their turn, in track order:
+  // those whose counter runs out (readingNow, from ToNextBusyStep) and held ones whose
+  // flag is set. A turn may add to them (E7 04, EF, E8), so they are looked at again
+  // after each. Tracks 9 to 15 take turns from the step in which an E8 was read, after
+  // the others.
+  unsigned taken = 0;
+  for (;;) {
+    unsigned pending = (walk.readingNow | (walk.waiting & walk.flags)) & SteppedTracks(walk) & ~taken;
+    if (pending == 0) break;
+    int t = __builtin_ctz(pending);
+    taken = (2u << t) - 1;
+    walk.turn = t;
     if (!StepTrack(walk, t)) return StepOutcome::Fails;
-  }
-  // Tracks 9 to 15 come in from the step in which an E8 was read, after the others.
-  if (walk.joined) {
-    for (int t = kMdxFirstTracks; t < kMdxTrackSlots; ++t) {
-      if (!StepTrack(walk, t)) return StepOutcome::Fails;
-    }
   }
   return walk.playing == 0 ? StepOutcome::SongEnds : StepOutcome::Goes;
 }
 
 // Passes over the steps up to the next in which some track reads: no track reads in
 // them and B cannot change, so they take the same units each. Not while the fade works
-// or a held track's flag is set (it reads in the next step). False when the walk is
+// or a held track's flag is set (it reads in the next step). Leaves in readingNow the
+// tracks whose counter runs out in the step then to be taken. False when the walk is
 // stuck: every track that has not ended is held and nothing can ever free one.
-bool JumpIdleSteps(MdxWalk& walk, uint64_t* units) {
-  if (walk.fade.running) return true;
-  uint32_t nearest = 0;
-  bool live = false;
-  for (int t = 0; t < SteppedTracks(walk); ++t) {
-    const MdxTrack& track = walk.tracks[t];
-    if (track.waiting) {
-      if (track.flag) return true;
-      continue;
-    }
-    if (!track.ended) live = true;
-    if (nearest == 0 || track.counter < nearest) nearest = track.counter;
+bool ToNextBusyStep(MdxWalk& walk, uint64_t* units) {
+  unsigned reading = 0;
+  uint64_t next = NextReadingStep(walk, &reading);
+  walk.readingNow = static_cast<uint16_t>(next == walk.step ? reading : 0);
+  if (walk.fade.running || (walk.waiting & walk.flags) != 0) return true;
+  uint16_t stepped = SteppedTracks(walk);
+  if ((stepped & ~walk.waiting & ~walk.ended) == 0 && (stepped & walk.waiting) != 0) {
+    return false;  // ended tracks free no one
   }
-  bool held = nearest == 0 || !live;
-  if (held) {
-    // Only ended tracks step on: they free no one. With no held track either, the song
-    // still ends at an ended track's next read (after an E8 made it playing again).
-    for (int t = 0; t < SteppedTracks(walk); ++t) {
-      if (walk.tracks[t].waiting) return false;
-    }
-  }
-  if (nearest <= 1) return true;
-  uint32_t skipped = nearest - 1;
-  for (int t = 0; t < SteppedTracks(walk); ++t) {
-    if (!walk.tracks[t].waiting) walk.tracks[t].counter -= skipped;
-  }
-  *units += uint64_t{skipped} * UnitsPerStep(walk);
+  if (next == kMdxNoStep || next <= walk.step) return true;
+  *units += (next - walk.step) * UnitsPerStep(walk);
+  walk.step = next;
+  walk.readingNow = static_cast<uint16_t>(reading);
   return true;
 }
 
@@ -109,7 +121,7 @@ MdxWalkResult RunMdxWalk(MdxWalk& walk, int loops) {
   MdxWalkResult result;
   uint64_t units = 0;
   for (;;) {
-    if (!JumpIdleSteps(walk, &units) || units > kMaxSongUnits) return result;
+    if (!ToNextBusyStep(walk, &units) || units > kMaxSongUnits) return result;
     StepOutcome outcome = Step(walk);
     if (outcome == StepOutcome::Fails) return result;
     // The step is complete: an end in it wins over a loop count in it.
@@ -120,6 +132,7 @@ MdxWalkResult RunMdxWalk(MdxWalk& walk, int loops) {
       return result;
     }
     units += UnitsPerStep(walk);
+    ++walk.step;
     if (units > kMaxSongUnits) return result;
   }
 }

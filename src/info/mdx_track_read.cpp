@@ -25,33 +25,33 @@ uint16_t TrackBit(int t) { return static_cast<uint16_t>(1u << t); }
 // The song's bytes from one track's place on; every byte asked for is checked against
 // the song's end, and a jump against both ends.
 struct SongCursor {
-  std::vector<uint8_t>& song;
+  uint8_t* song;
+  size_t size;
   size_t at;
 
   bool Byte(uint8_t* out) {
-    if (at >= song.size()) return false;
+    if (at >= size) return false;
     *out = song[at++];
     return true;
   }
   bool Word(uint32_t* out) {
-    uint8_t high = 0;
-    uint8_t low = 0;
-    if (!Byte(&high) || !Byte(&low)) return false;
-    *out = (uint32_t{high} << 8) | low;
+    if (at > size || size - at < 2) return false;
+    *out = (uint32_t{song[at]} << 8) | song[at + 1];
+    at += 2;
     return true;
   }
   bool Skip(size_t count) {
-    if (count > song.size() - at) return false;
+    if (count > size - at) return false;
     at += count;
     return true;
   }
   // A byte elsewhere in the song, by offset (negative offsets are outside too).
   uint8_t* ByteAt(int64_t offset) {
-    if (offset < 0 || static_cast<uint64_t>(offset) >= song.size()) return nullptr;
+    if (offset < 0 || static_cast<uint64_t>(offset) >= size) return nullptr;
     return &song[static_cast<size_t>(offset)];
   }
   bool JumpTo(int64_t offset) {
-    if (offset < 0 || static_cast<uint64_t>(offset) >= song.size()) return false;
+    if (offset < 0 || static_cast<uint64_t>(offset) >= size) return false;
     at = static_cast<size_t>(offset);
     return true;
   }
@@ -62,9 +62,17 @@ int64_t Back(uint32_t word) { return 0x10000 - int64_t{word}; }
 
 void JoinLateTracks(MdxWalk& walk) {
   if (walk.trackCount <= kMdxFirstTracks) return;
+  // They take their turns after tracks 0 to 8 from this step on, their counters
+  // counting down from what they held.
+  if (!walk.joined) {
+    for (int t = kMdxFirstTracks; t < kMdxTrackSlots; ++t) {
+      walk.readsAt[t] = walk.step + walk.tracks[t].heldCounter - 1;
+      if (walk.readsAt[t] == walk.step) walk.readingNow |= TrackBit(t);
+    }
+    walk.joined = true;
+  }
   // Every E8 adds them to both sets, also ones that have ended: such a track counts as
   // playing again until its next read of its end.
-  walk.joined = true;
   walk.playing |= kMdxJoiningTrackBits;
   walk.looping |= kMdxJoiningTrackBits;
 }
@@ -91,9 +99,31 @@ Command EndOfTrack(MdxWalk& walk, int t) {
   return Command::ReadEnds;
 }
 
-Command SetCounter(MdxTrack& track, uint32_t steps) {
-  track.counter = steps;
+// The counter of the track reading: it counts down from the next step on.
+Command SetCounter(MdxWalk& walk, int t, uint32_t steps) {
+  walk.readsAt[t] = walk.step + steps;
   return Command::ReadEnds;
+}
+
+// Another track's counter (E7 04): one whose turn in this step is still to come counts
+// down in it already. A held track reads at once when freed, whatever its counter; a
+// late track that has not joined keeps it until it does.
+void SetCounterOf(MdxWalk& walk, int t, uint32_t steps) {
+  if (walk.waiting & TrackBit(t)) return;
+  if (t >= kMdxFirstTracks && !walk.joined) {
+    walk.tracks[t].heldCounter = steps;
+    return;
+  }
+  if (t <= walk.turn) {
+    walk.readsAt[t] = walk.step + steps;
+    return;
+  }
+  walk.readsAt[t] = walk.step + steps - 1;
+  if (steps == 1) {
+    walk.readingNow |= TrackBit(t);
+  } else {
+    walk.readingNow &= static_cast<uint16_t>(~TrackBit(t));
+  }
 }
 
 // F6 n 00: the third byte is the repeat's working counter, set to n as it starts.
@@ -161,10 +191,85 @@ Command Lfo(SongCursor& cursor) {
   return first >= 0x80 ? Command::Continue : SkipOperands(cursor, 4);
 }
 
-// The commands that neither end a read nor jump: the ones E7 04 may carry for another
-// track. Answers Fails for any other command byte as well.
-Command SharedCommand(MdxWalk& walk, SongCursor& cursor, uint8_t command) {
+Command Execute(MdxWalk& walk, int t, SongCursor& cursor, uint8_t command);
+
+// The commands from 0xE0 on that E7 04 may carry for another track: none of them ends a read, jumps, or
+// touches the reading track's own state, so they do there what they do anywhere.
+bool Carriable(uint8_t command) {
   switch (command) {
+    case 0xFF: case 0xFE: case 0xEC: case 0xEB: case 0xEA: case 0xEF: case 0xE8: case 0xF6:
+    case 0xFD: case 0xFC: case 0xFB: case 0xFA: case 0xF9: case 0xF8: case 0xF7: case 0xF3:
+    case 0xF2: case 0xF0: case 0xED: case 0xE9:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// E7 04 t x ...: sets track t's counter (x a rest or note length) or carries one of the
+// commands it may carry; anything else leaves the song untimed.
+Command ForOtherTrack(MdxWalk& walk, int t, SongCursor& cursor) {
+  uint8_t target = 0;
+  uint8_t command = 0;
+  if (!cursor.Byte(&target) || !cursor.Byte(&command)) return Command::Fails;
+  if (target >= kMdxTrackSlots) return Command::Fails;
+  if (command < 0x80) {
+    SetCounterOf(walk, target, uint32_t{command} + 1);
+    return Command::Continue;
+  }
+  if (command < 0xE0) {
+    uint8_t length = 0;
+    if (!cursor.Byte(&length)) return Command::Fails;
+    SetCounterOf(walk, target, uint32_t{length} + 1);
+    return Command::Continue;
+  }
+  return Carriable(command) ? Execute(walk, t, cursor, command) : Command::Fails;
+}
+
+Command Extended(MdxWalk& walk, int t, SongCursor& cursor) {
+  uint8_t sub = 0;
+  if (!cursor.Byte(&sub)) return Command::Fails;
+  uint8_t operand = 0;
+  switch (sub) {
+    case 0x01:
+      if (!cursor.Byte(&operand)) return Command::Fails;
+      StartFade(walk, operand);
+      return Command::Continue;
+    case 0x02:
+      return SkipOperands(cursor, 6);
+    case 0x03: case 0x06:
+      return SkipOperands(cursor, 1);
+    case 0x04:
+      return ForOtherTrack(walk, t, cursor);
+    case 0x05:
+      if (!cursor.Byte(&operand)) return Command::Fails;
+      return SetCounter(walk, t, uint32_t{operand} + 1);
+    default:  // 00, and 07 onward
+      return EndOfTrack(walk, t);
+  }
+}
+
+// A command from 0xE0 on (rests and notes are taken by the read itself).
+Command Execute(MdxWalk& walk, int t, SongCursor& cursor, uint8_t command) {
+  switch (command) {
+    case 0xF5:
+      return RepeatEnd(cursor);
+    case 0xF4:
+      return RepeatEscape(cursor);
+    case 0xF1:
+      return LoopOrEnd(walk, t, cursor);
+    case 0xEE:
+      if (walk.flags & TrackBit(t)) {
+        walk.flags &= static_cast<uint16_t>(~TrackBit(t));
+        return Command::Continue;
+      }
+      walk.waiting |= TrackBit(t);
+      walk.readsAt[t] = kMdxNoStep;
+      return Command::ReadEnds;
+    case 0xE7:
+      return Extended(walk, t, cursor);
+    case 0xE0: case 0xE1: case 0xE2: case 0xE3: case 0xE4: case 0xE5: case 0xE6:
+      return EndOfTrack(walk, t);
     case 0xFF:
       return cursor.Byte(&walk.timerB) ? Command::Continue : Command::Fails;
     case 0xFE: {
@@ -187,89 +292,14 @@ Command SharedCommand(MdxWalk& walk, SongCursor& cursor, uint8_t command) {
     case 0xEF: {
       uint8_t target = 0;
       if (!cursor.Byte(&target)) return Command::Fails;
-      if (target < kTrackFlagCount) walk.tracks[target].flag = true;
+      if (target < kTrackFlagCount) walk.flags |= TrackBit(target);
       return Command::Continue;
     }
     case 0xE8:
       JoinLateTracks(walk);
       return Command::Continue;
-    default:
+    default:  // none left: every byte from 0xE0 on is a command
       return Command::Fails;
-  }
-}
-
-// E7 04 t x ...: sets track t's counter (x a rest or note length) or carries one of the
-// shared commands; anything else leaves the song untimed.
-Command ForOtherTrack(MdxWalk& walk, SongCursor& cursor) {
-  uint8_t target = 0;
-  uint8_t command = 0;
-  if (!cursor.Byte(&target) || !cursor.Byte(&command)) return Command::Fails;
-  if (target >= kMdxTrackSlots) return Command::Fails;
-  MdxTrack& other = walk.tracks[target];
-  if (command < 0x80) {
-    other.counter = uint32_t{command} + 1;
-    return Command::Continue;
-  }
-  if (command < 0xE0) {
-    uint8_t length = 0;
-    if (!cursor.Byte(&length)) return Command::Fails;
-    other.counter = uint32_t{length} + 1;
-    return Command::Continue;
-  }
-  return SharedCommand(walk, cursor, command);
-}
-
-Command Extended(MdxWalk& walk, int t, SongCursor& cursor) {
-  uint8_t sub = 0;
-  if (!cursor.Byte(&sub)) return Command::Fails;
-  uint8_t operand = 0;
-  switch (sub) {
-    case 0x01:
-      if (!cursor.Byte(&operand)) return Command::Fails;
-      StartFade(walk, operand);
-      return Command::Continue;
-    case 0x02:
-      return SkipOperands(cursor, 6);
-    case 0x03: case 0x06:
-      return SkipOperands(cursor, 1);
-    case 0x04:
-      return ForOtherTrack(walk, cursor);
-    case 0x05:
-      if (!cursor.Byte(&operand)) return Command::Fails;
-      return SetCounter(walk.tracks[t], uint32_t{operand} + 1);
-    default:  // 00, and 07 onward
-      return EndOfTrack(walk, t);
-  }
-}
-
-Command Execute(MdxWalk& walk, int t, SongCursor& cursor, uint8_t command) {
-  MdxTrack& track = walk.tracks[t];
-  if (command < 0x80) return SetCounter(track, uint32_t{command} + 1);  // a rest
-  if (command < 0xE0) {  // a note: key, then its length
-    uint8_t length = 0;
-    if (!cursor.Byte(&length)) return Command::Fails;
-    return SetCounter(track, uint32_t{length} + 1);
-  }
-  switch (command) {
-    case 0xF5:
-      return RepeatEnd(cursor);
-    case 0xF4:
-      return RepeatEscape(cursor);
-    case 0xF1:
-      return LoopOrEnd(walk, t, cursor);
-    case 0xEE:
-      if (track.flag) {
-        track.flag = false;
-        return Command::Continue;
-      }
-      track.waiting = true;
-      return Command::ReadEnds;
-    case 0xE7:
-      return Extended(walk, t, cursor);
-    case 0xE0: case 0xE1: case 0xE2: case 0xE3: case 0xE4: case 0xE5: case 0xE6:
-      return EndOfTrack(walk, t);
-    default:
-      return SharedCommand(walk, cursor, command);
   }
 }
 
@@ -279,25 +309,35 @@ void EndTrack(MdxWalk& walk, int t) {
   uint16_t others = static_cast<uint16_t>(~TrackBit(t));
   walk.playing &= others;
   walk.looping &= others;
-  walk.tracks[t].ended = true;
-  walk.tracks[t].counter = kEndedTrackRest;
+  walk.ended |= TrackBit(t);
+  walk.readsAt[t] = walk.step + kEndedTrackRest;
 }
 
 bool ReadTrack(MdxWalk& walk, int t) {
   MdxTrack& track = walk.tracks[t];
-  SongCursor cursor{walk.song, track.position};
-  for (uint64_t inRead = 1; inRead <= kCommandsPerRead; ++inRead) {
-    if (++walk.commands > kCommandsInAll) return false;
+  SongCursor cursor{walk.song.data(), walk.song.size(), track.position};
+  uint64_t allowed = kCommandsInAll - walk.commands;
+  if (allowed > kCommandsPerRead) allowed = kCommandsPerRead;
+  for (uint64_t inRead = 1; inRead <= allowed; ++inRead) {
     uint8_t command = 0;
     if (!cursor.Byte(&command)) return false;
-    switch (Execute(walk, t, cursor, command)) {
-      case Command::Continue:
-        break;
-      case Command::ReadEnds:
-        track.position = cursor.at;
-        return true;
-      case Command::Fails:
-        return false;
+    Command done = Command::ReadEnds;
+    // Most reads end at their first command, a note or a rest: taken here, before the
+    // table of the others.
+    if (command < 0x80) {
+      SetCounter(walk, t, uint32_t{command} + 1);
+    } else if (command < 0xE0) {
+      uint8_t length = 0;
+      if (!cursor.Byte(&length)) return false;
+      SetCounter(walk, t, uint32_t{length} + 1);
+    } else {
+      done = Execute(walk, t, cursor, command);
+    }
+    if (done == Command::Fails) return false;
+    if (done == Command::ReadEnds) {
+      track.position = cursor.at;
+      walk.commands += inRead;
+      return true;
     }
   }
   return false;

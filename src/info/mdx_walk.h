@@ -15,13 +15,15 @@ constexpr int kMdxFirstTracks = 9;  // tracks 0 to 8 play from the start
 constexpr uint16_t kMdxFirstTrackBits = 0x01FF;
 constexpr uint16_t kMdxJoiningTrackBits = 0xFE00;  // tracks 9 to 15, joined by E8
 constexpr uint8_t kMdxStartTimerB = 200;
+// The step of a track that reads at no step yet known: one held by EE, or a late track
+// that has not joined.
+constexpr uint64_t kMdxNoStep = UINT64_MAX;
 
 struct MdxTrack {
-  size_t position = 0;   // of the next command
-  uint32_t counter = 1;  // steps to the next read: every track reads at the first step
-  bool waiting = false;  // held by EE until its flag is set
-  bool flag = false;     // set by EF, taken by EE
-  bool ended = false;
+  size_t position = 0;  // of the next command
+  // A late track's counter until it joins: it does not move before. Every track reads
+  // at its first step.
+  uint32_t heldCounter = 1;
 };
 
 struct MdxFade {
@@ -32,16 +34,27 @@ struct MdxFade {
   int level = 0;
 };
 
+// Counters are kept as the step in which each one reaches 0: a counter of c at the
+// start of step s is the step s + c - 1. So steps in which no track reads cost nothing,
+// and the next step to take is the smallest of them.
 struct MdxWalk {
   std::vector<uint8_t> song;
   int trackCount = kMdxFirstTracks;  // 9 or 16
   MdxTrack tracks[kMdxTrackSlots];
-  bool joined = false;  // tracks 9 to 15 are stepped too
+  uint64_t readsAt[kMdxTrackSlots] = {1, 1, 1, 1, 1, 1, 1, 1, 1, kMdxNoStep, kMdxNoStep,
+                                      kMdxNoStep, kMdxNoStep, kMdxNoStep, kMdxNoStep, kMdxNoStep};
+  uint16_t waiting = 0;  // held by EE until their flag is set
+  uint16_t flags = 0;    // set by EF, taken by EE
+  uint16_t ended = 0;
+  bool joined = false;   // tracks 9 to 15 are stepped too
   uint16_t playing = kMdxFirstTrackBits;
   uint16_t looping = kMdxFirstTrackBits;  // tracks yet to reach their loop jump
   int loopCount = 0;
   uint8_t timerB = kMdxStartTimerB;
   MdxFade fade;
+  uint64_t step = 1;  // the step being taken, from 1
+  int turn = 0;       // the track whose turn it is in that step
+  uint16_t readingNow = 0;  // tracks whose counter runs out in that step
   uint64_t commands = 0;  // read so far, in all
 };
 
