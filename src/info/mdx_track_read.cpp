@@ -20,6 +20,16 @@ constexpr uint8_t kTrackFlagCount = 16;
 
 enum class Command { Continue, ReadEnds, Fails };
 
+// Operand bytes of the commands from 0xE0 on that only shape the sound (-1: any other
+// command). They stand between most notes, and a look here is cheaper for them than
+// the table of all commands.
+constexpr int8_t kSoundOperands[32] = {
+    -1, -1, -1, -1, -1, -1, -1, -1,  // E0 ... E7
+    -1, 1,  -1, -1, -1, 1,  -1, -1,  // E8 ... EF: E9, ED
+    1,  -1, 2,  2,  -1, -1, -1, 0,   // F0 ... F7: F0, F2, F3, F7
+    1,  0,  0,  1,  1,  1,  -1, -1,  // F8 ... FF: F8, F9, FA, FB, FC, FD
+};
+
 uint16_t TrackBit(int t) { return static_cast<uint16_t>(1u << t); }
 
 // The song's bytes from one track's place on; every byte asked for is checked against
@@ -330,6 +340,9 @@ bool ReadTrack(MdxWalk& walk, int t) {
       uint8_t length = 0;
       if (!cursor.Byte(&length)) return false;
       SetCounter(walk, t, uint32_t{length} + 1);
+    } else if (kSoundOperands[command - 0xE0] >= 0) {
+      if (!cursor.Skip(static_cast<size_t>(kSoundOperands[command - 0xE0]))) return false;
+      continue;
     } else {
       done = Execute(walk, t, cursor, command);
     }

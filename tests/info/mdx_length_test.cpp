@@ -45,6 +45,20 @@ Bytes Sixteen(std::vector<Bytes> tracks) { return MdxSongFile(tracks, 16); }
 
 const Bytes kEnded = {0xF1, 0x00};
 
+// A loop of one step whose every read takes some 98,400 commands: 255 passes of an
+// outer repeat around an inner one of 192 ties.
+Bytes ReadsOfNearly100000Commands() {
+  return Nine({Track()
+                   .LoopPoint()
+                   .RepeatStart(255)
+                   .RepeatStart(192)
+                   .Raw({0xF7})
+                   .RepeatEnd()
+                   .RepeatEnd()
+                   .Rest(1)
+                   .LoopBack()});
+}
+
 // The offset table of these songs starts behind "T\r\n", 0x1A and the empty name's NUL.
 constexpr size_t kTableAt = 5;
 
@@ -112,15 +126,7 @@ TEST(MdxLength, LoopCountsWaitForEveryLoopingTrack) {
       // Reads of nearly 100,000 commands each (255 x 192 ties): allowed, counted at
       // steps 2 and 3.
       {"reads of nearly 100,000 commands",
-       Nine({Track()
-                 .LoopPoint()
-                 .RepeatStart(255)
-                 .RepeatStart(192)
-                 .Raw({0xF7})
-                 .RepeatEnd()
-                 .RepeatEnd()
-                 .Rest(1)
-                 .LoopBack()}),
+       ReadsOfNearly100000Commands(),
        14, 29},
   };
   for (const TimedSong& song : songs) ExpectTimes(song);
@@ -280,15 +286,7 @@ TEST(MdxLength, DamagedSongsHaveNoLength) {
        Nine({Track().RepeatStart(255).RepeatStart(255).Raw({0xF7}).RepeatEnd().RepeatEnd().Rest(1).End()})},
       // Each read stays under 100,000 commands, but 99 loops of them pass 5,000,000.
       {"too many commands in all",
-       Nine({Track()
-                 .LoopPoint()
-                 .RepeatStart(255)
-                 .RepeatStart(192)
-                 .Raw({0xF7})
-                 .RepeatEnd()
-                 .RepeatEnd()
-                 .Rest(1)
-                 .LoopBack()}),
+       ReadsOfNearly100000Commands(),
        99},
       {"every track waiting with no flag", Nine({Track().SyncWait().Rest(1).End()})},
       {"a track held for ever while another ends",
