@@ -10,6 +10,7 @@
 #include "info/file_info.h"
 #include "info/song_length.h"
 #include "settings/configuration.h"
+#include "support/fixture_files.h"
 #include "support/info_fixtures.h"
 #include "support/mdx_song_builder.h"
 #include "support/settings_reader.h"
@@ -19,7 +20,7 @@ namespace {
 
 using test::Bytes;
 using test::ConfigureFrom;
-using test::InfoFixtureFolder;
+using test::TempFolder;
 using test::MdxSongFile;
 using test::PackMdxBody;
 using test::Settings;
@@ -42,7 +43,7 @@ class SongLengthSettingsTest : public ::testing::Test {
     return length;
   }
 
-  InfoFixtureFolder folder_;
+  TempFolder folder_;
 };
 
 TEST_F(SongLengthSettingsTest, ValuesAreReadOnlyInRange) {
@@ -117,7 +118,7 @@ TEST_F(SongLengthSettingsTest, TitlesStayAsTheyWereAndPlayGetsTheSameLength) {
   CurrentFile[0] = '\0';
   // A song file that is gone, or is a directory, keeps the default.
   EXPECT_EQ(300000, LengthOf("empty.mdx", {}));
-  std::string directory = folder_.MakeDirectory("dir.mdx");
+  std::string directory = test::MakeDirectory(folder_ / "dir.mdx");
   GetFileInfo(directory.c_str(), nullptr, &length);
   EXPECT_EQ(300000, length);
 }

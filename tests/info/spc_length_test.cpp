@@ -5,13 +5,14 @@
 #include <string>
 
 #include "info/file_info.h"
+#include "support/fixture_files.h"
 #include "support/info_fixtures.h"
 
 namespace orvela {
 namespace {
 
 using test::InfoBytes;
-using test::InfoFixtureFolder;
+using test::TempFolder;
 using test::SpcFile;
 
 TEST(SpcLength, BinaryTagsCountWhereTheTextGivesNone) {
@@ -35,7 +36,7 @@ TEST(SpcLength, BinaryTagsCountWhereTheTextGivesNone) {
       {"binary with a text-like high byte", {'\x81', '2', '0'}, 300000},
       {"blank before digits, too long as binary", {' ', '1', '2'}, 300000},
   };
-  InfoFixtureFolder folder;
+  TempFolder folder;
   for (const auto& c : cases) {
     std::string path = folder.Write("tag.spc", SpcFile("S", "G", c.seconds));
     int length = -1;
@@ -45,7 +46,7 @@ TEST(SpcLength, BinaryTagsCountWhereTheTextGivesNone) {
 }
 
 TEST(SpcLength, ABinaryTagNeedsBothItsBytes) {
-  InfoFixtureFolder folder;
+  TempFolder folder;
   const char seconds[3] = {'\x80', '\0', '\0'};
   InfoBytes whole = SpcFile("S", "G", seconds);
   for (size_t size : {size_t{0xA9}, size_t{0xAA}, size_t{0xAB}}) {
