@@ -3,7 +3,9 @@
 #include "host_output.h"
 #include "host_player.h"
 #include "host_state.h"
+#include "playlist_summary.h"
 #include "progress.h"
+#include "terminal_text.h"
 
 namespace orvela::standin {
 namespace {
@@ -17,18 +19,38 @@ std::string EntryPath(int index) {
                                                                       : std::string();
 }
 
+long long SetInfoCount() {
+  StandinHost& host = Host();
+  std::lock_guard<std::mutex> hold(host.eventLock);
+  return host.counts.setinfo;
+}
+
+// Whether the module has called SetInfo since the current entry's Play.
+bool ReportedPlaying() { return SetInfoCount() > Host().setinfoAtPlay; }
+
+// The module's titles are Shift-JIS; its default title "(PATH)" is the path as the
+// host gave it, in the system's code page.
+std::string ShownTitle(const std::string& title, const std::string& path) {
+  return title == "(" + path + ")" ? TerminalText(title) : TerminalTitle(title);
+}
+
 void PlayIndex(int index) {
   StandinHost& host = Host();
   if (Status() != PlayStatus::Stopped) StopPlayback();
   host.current = index;
   std::string path = EntryPath(index);
   if (path.empty()) return;
+  // Counted before Play: the module's thread may call SetInfo before Play has answered.
+  long long setinfoBefore = SetInfoCount();
   int result = host.module->Play(path.c_str());
   PrintEvent(EventLine("play").Int("index", index).Text("path", path).Int("result", result));
   if (result != 0) {
-    PrintHuman("Could not play " + path + " (the module answered " + std::to_string(result) + ")");
+    NoteRefused(&host.records, index, PlayAnsweredReason(result));
+    PrintHuman("Could not play " + TerminalText(path) + " (the module answered " +
+               std::to_string(result) + ")");
     return;
   }
+  host.setinfoAtPlay = setinfoBefore;
   SetStatus(PlayStatus::Playing);
   // As the real host does after a start: the title of the file now playing.
   char title[kTitleSize] = {};
@@ -37,7 +59,7 @@ void PlayIndex(int index) {
   int length = host.module->GetLength();
   PrintEvent(EventLine("started").Int("index", index).Text("title", title).Int("length", length));
   PrintHuman("[" + std::to_string(index + 1) + "/" + std::to_string(host.playlist.size()) + "] " +
-             title + "  (" + FormatClock(length) + ")");
+             ShownTitle(title, path) + "  (" + FormatClock(length) + ")");
   CountEvent(&HostEventCounts::started);
 }
 
@@ -86,6 +108,9 @@ void MoveAndPlay(int delta) {
 
 void StopPlayback() {
   if (Status() == PlayStatus::Stopped) return;
+  // Stopped before the module reported it playing, an entry is neither played nor
+  // refused as far as the host can tell.
+  if (ReportedPlaying()) NotePlayed(&Host().records, Host().current);
   Host().module->Stop();
   SetStatus(PlayStatus::Stopped);
   PrintEvent(EventLine("stop").Int("index", Host().current));
@@ -141,6 +166,12 @@ void SongEnded(unsigned wParam, long lParam) {
   // The module's thread posts the notice just before it lets go of the playback, so the
   // host stops first (which waits for that), as the real host does, then moves on.
   if (Status() != PlayStatus::Stopped) {
+    if (ReportedPlaying()) {
+      NotePlayed(&Host().records, Host().current);
+    } else {
+      NoteRefused(&Host().records, Host().current, kEndedUnplayedReason);
+      PrintHuman(std::string("The song ") + kEndedUnplayedReason + ".");
+    }
     Host().module->Stop();
     SetStatus(PlayStatus::Stopped);
   }
