@@ -34,12 +34,15 @@ std::string ShownTitle(const std::string& title, const std::string& path) {
   return title == "(" + path + ")" ? TerminalText(title) : TerminalTitle(title);
 }
 
-void PlayIndex(int index) {
+void PlaylistDone();
+
+// Plays one entry; false when the module refused it.
+bool StartEntry(int index) {
   StandinHost& host = Host();
   if (Status() != PlayStatus::Stopped) StopPlayback();
   host.current = index;
   std::string path = EntryPath(index);
-  if (path.empty()) return;
+  if (path.empty()) return true;
   // Counted before Play: the module's thread may call SetInfo before Play has answered.
   long long setinfoBefore = SetInfoCount();
   int result = host.module->Play(path.c_str());
@@ -48,7 +51,7 @@ void PlayIndex(int index) {
     NoteRefused(&host.records, index, PlayAnsweredReason(result));
     PrintHuman("Could not play " + TerminalText(path) + " (the module answered " +
                std::to_string(result) + ")");
-    return;
+    return false;
   }
   host.setinfoAtPlay = setinfoBefore;
   SetStatus(PlayStatus::Playing);
@@ -61,6 +64,21 @@ void PlayIndex(int index) {
   PrintHuman("[" + std::to_string(index + 1) + "/" + std::to_string(host.playlist.size()) + "] " +
              ShownTitle(title, path) + "  (" + FormatClock(length) + ")");
   CountEvent(&HostEventCounts::started);
+  return true;
+}
+
+void PlayIndex(int index) {
+  // Playing the playlist through, the host goes past an entry the module refuses as
+  // it goes past one that has ended, or one refusal would hold up the whole run. A
+  // script decides for itself what comes next.
+  int last = static_cast<int>(Host().playlist.size()) - 1;
+  while (!StartEntry(index) && Host().options.script.empty()) {
+    if (index >= last) {
+      PlaylistDone();
+      return;
+    }
+    ++index;
+  }
 }
 
 void PlaylistDone() {
