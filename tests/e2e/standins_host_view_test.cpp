@@ -125,6 +125,8 @@ TEST_F(StandinHostViewTest, ThePlaylistEndsWithWhatWasPlayedAndWhatTheModuleRefu
        {"a_100.fake", "b_refused.fake", "c_silent.fake", "d_100.fake", "e_silent.fake"}, "",
        "Played 2 of 5 files; 3 refused by the module (Play answered -1: 1; ended at once, "
        "never reported playing: 2)."},
+      {"the last one refused", {"a_100.fake", "z_refused.fake"}, "",
+       "Played 1 of 2 files; 1 refused by the module (Play answered -1: 1)."},
       {"one file that never played", {"a_silent.fake"}, "",
        "Played 0 of 1 file; 1 refused by the module (ended at once, never reported playing: 1)."},
       {"closed before the end", {"a_60000.fake", "b_100.fake"},

@@ -34,7 +34,14 @@ std::string ShownTitle(const std::string& title, const std::string& path) {
   return title == "(" + path + ")" ? TerminalText(title) : TerminalTitle(title);
 }
 
-void PlaylistDone();
+void PlaylistDone() {
+  PrintEvent(EventLine("done").Int("index", Host().current));
+  PrintHuman("End of the playlist.");
+  CountEvent(&HostEventCounts::done);
+  // Without a script the run is the playlist, once through.
+  HWND main = static_cast<HWND>(HostWindow(HostWindowKind::Main));
+  if (Host().options.script.empty() && main) PostMessageA(main, WM_CLOSE, 0, 0);
+}
 
 // Plays one entry; false when the module refused it.
 bool StartEntry(int index) {
@@ -79,15 +86,6 @@ void PlayIndex(int index) {
     }
     ++index;
   }
-}
-
-void PlaylistDone() {
-  PrintEvent(EventLine("done").Int("index", Host().current));
-  PrintHuman("End of the playlist.");
-  CountEvent(&HostEventCounts::done);
-  // Without a script the run is the playlist, once through.
-  HWND main = static_cast<HWND>(HostWindow(HostWindowKind::Main));
-  if (Host().options.script.empty() && main) PostMessageA(main, WM_CLOSE, 0, 0);
 }
 
 }  // namespace
