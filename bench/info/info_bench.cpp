@@ -10,6 +10,7 @@
 
 #include "info/file_info.h"
 #include "platform/platform.h"
+#include "support/fixture_files.h"
 #include "support/info_fixtures.h"
 
 namespace {
@@ -23,7 +24,7 @@ constexpr int kPackedGymxFiles = 1000;
 // The generated files live as long as the program; the folder goes with them at exit.
 struct Playlist {
   Playlist();
-  InfoFixtureFolder folder;
+  TempFolder folder;
   std::vector<std::string> mixed;
   std::vector<std::string> packedGymx;
 };

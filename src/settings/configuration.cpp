@@ -28,15 +28,23 @@ void AppendHostPair(size_t* position, const char* extensions, const char* descri
   *position += a + b;
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
-
-}  // namespace
-
-void BuildConfiguration(IniReader reader, void* context) {
+// IniPath stays: it is set before the keys are read, and names where they come from.
+void ClearReadSettings() {
   std::memset(FileTypeTable, 0, sizeof FileTypeTable);
   std::memset(PdxSearchPaths, 0, sizeof PdxSearchPaths);
   std::memset(HostFileTypes, 0, sizeof HostFileTypes);
   std::memset(MDXDRVPath, 0, sizeof MDXDRVPath);
+}
+
+}  // namespace
+
+void ResetSettings() {
+  ClearReadSettings();
+  std::memset(IniPath, 0, sizeof IniPath);
+}
+
+void BuildConfiguration(IniReader reader, void* context) {
+  ClearReadSettings();
 
   reader("MDXDRVPath", kDefaultDriverPath, MDXDRVPath, kPathSize, context);
 
@@ -75,7 +83,7 @@ void BuildConfiguration(IniReader reader, void* context) {
     reader(key, "", slot, kPathSize, context);
     size_t length = std::strlen(slot);
     if (length == 0) continue;
-    if (!IsSeparator(slot[length - 1])) {
+    if (!IsPathSeparator(slot[length - 1])) {
       // A directory of 259 characters has no room for its separator. Without one it
       // would glue onto the bank's name, and any name would take the candidate past
       // the path limit anyway, so the value is left out and the slot reused.

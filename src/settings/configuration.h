@@ -38,6 +38,10 @@ using IniReader = int (*)(const char* key, const char* defaultValue, char* buffe
 // search paths from reader. Everything is cleared first, so it may run more than once.
 void BuildConfiguration(IniReader reader, void* context);
 
+// Every setting back to its state before loading: the tables zero-filled, IniPath and
+// the driver path empty. The module loads once; tests start their cases from here.
+void ResetSettings();
+
 // Sets IniPath from the library's full path: its extension replaced by ".ini" (a name
 // without extension gets ".ini" appended). An empty or over-long path leaves IniPath
 // empty and answers false; every key then reads as its default.

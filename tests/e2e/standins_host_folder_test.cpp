@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/fake_module_host.h"
+#include "support/fixture_files.h"
 #include "support/win32/standin_events.h"
 #include "support/win32/standin_paths.h"
 
@@ -27,7 +28,7 @@ class StandinHostFolderTest : public ::testing::Test {
       if (name.back() == '\\') {
         dir_.Directory(name.substr(0, name.size() - 1));
       } else {
-        ASSERT_TRUE(WriteWholeFile(dir_.File(name), "")) << name;
+        ASSERT_TRUE(WriteWholeFile(dir_ / name, "")) << name;
       }
     }
   }
@@ -43,7 +44,7 @@ class StandinHostFolderTest : public ::testing::Test {
     return paths;
   }
 
-  StandinTempDir dir_{"standins_folder"};
+  TempFolder dir_{"standins_folder"};
 };
 
 TEST_F(StandinHostFolderTest, TakesTheOfferedFilesOfEveryFolderBelowInNameOrder) {
@@ -53,7 +54,7 @@ TEST_F(StandinHostFolderTest, TakesTheOfferedFilesOfEveryFolderBelowInNameOrder)
         "songs\\Sub2\\", "songs\\Sub2\\z_100.FAKE", "first_100.fake"});
   // Files given by name come first, then the folder's.
   StandinHostRun run = RunHostWithFakeModule(
-      "--no-autoplay " + Quoted("--dir=" + dir_.Path() + "songs"), {dir_.File("first_100.fake")});
+      "--no-autoplay " + Quoted("--dir=" + dir_.Path() + "songs"), {dir_ / "first_100.fake"});
   SCOPED_TRACE(run.output);
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.exitCode, 0);
@@ -95,8 +96,8 @@ TEST_F(StandinHostFolderTest, AFolderWithNothingToPlayEndsTheRunWithoutPlaying) 
   for (const FolderCase& c : cases) {
     SCOPED_TRACE(c.what);
     Make(c.make);
-    StandinHostRun run = RunHostWithFakeModule(Quoted("--dir=" + dir_.File(c.folder)),
-                                               {dir_.File("named_100.fake")});
+    StandinHostRun run = RunHostWithFakeModule(Quoted("--dir=" + (dir_ / c.folder)),
+                                               {dir_ / "named_100.fake"});
     SCOPED_TRACE(run.output);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, kNothingInFolder);
@@ -111,7 +112,7 @@ TEST_F(StandinHostFolderTest, AFolderWithNothingToPlayEndsTheRunWithoutPlaying) 
 
 TEST_F(StandinHostFolderTest, TheErrorNamesTheTypesTheModuleOffers) {
   Make({"empty\\"});
-  StandinHostRun run = RunHostWithFakeModule("--human " + Quoted("--dir=" + dir_.File("empty")), {});
+  StandinHostRun run = RunHostWithFakeModule("--human " + Quoted("--dir=" + (dir_ / "empty")), {});
   EXPECT_EQ(run.exitCode, kNothingInFolder);
   EXPECT_NE(run.output.find("is of a type the module offers (FAKE FK SNG)"), std::string::npos)
       << run.output;

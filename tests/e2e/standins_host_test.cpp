@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/fake_module_host.h"
+#include "support/fixture_files.h"
 #include "support/win32/standin_driver_control.h"
 #include "support/win32/standin_events.h"
 #include "support/win32/standin_host_run.h"
@@ -25,7 +26,7 @@ class StandinHostTest : public ::testing::Test {
 
   StandinHostRun Run(const std::string& options, const std::vector<std::string>& songs) {
     std::vector<std::string> paths;
-    for (const std::string& song : songs) paths.push_back(dir_.File(song));
+    for (const std::string& song : songs) paths.push_back(dir_ / song);
     StandinHostRun run = RunHostWithFakeModule(options, paths);
     EXPECT_TRUE(run.finished) << run.output;
     return run;
@@ -33,8 +34,8 @@ class StandinHostTest : public ::testing::Test {
 
   std::vector<StandinEvent> FakeLog() const { return ReadStandinLog(fakeLog_); }
 
-  StandinTempDir dir_{"standins_host"};
-  std::string fakeLog_ = dir_.File("fake.log");
+  TempFolder dir_{"standins_host"};
+  std::string fakeLog_ = dir_ / "fake.log";
 };
 
 std::vector<long long> Field(const std::vector<StandinEvent>& events, const std::string& name,
@@ -136,7 +137,7 @@ TEST_F(StandinHostTest, AWaitThatRunsOutEndsTheRunStillCleanly) {
 }
 
 TEST_F(StandinHostTest, AModuleThatCannotBeLoadedEndsTheRunAtOnce) {
-  StandinHostRun run = RunStandinHost(Quoted(dir_.File("missing.dll")), kFakeHostRunBound);
+  StandinHostRun run = RunStandinHost(Quoted(dir_ / "missing.dll"), kFakeHostRunBound);
   EXPECT_TRUE(run.finished);
   EXPECT_EQ(run.exitCode, 4);
   EXPECT_EQ(CountEvents(run.events, "error"), 1u);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/fake_module_host.h"
+#include "support/fixture_files.h"
 #include "support/win32/standin_events.h"
 #include "support/win32/standin_paths.h"
 
@@ -37,7 +38,7 @@ class StandinHostViewTest : public ::testing::Test {
   std::vector<std::string> TitleSongs() {
     std::vector<std::string> paths;
     for (size_t i = 0; i < kTitles.size(); ++i) {
-      std::string path = dir_.File("title" + std::to_string(i) + "_100.fake");
+      std::string path = dir_ / ("title" + std::to_string(i) + "_100.fake");
       EXPECT_TRUE(WriteWholeFile(path, kTitles[i].shiftJis));
       paths.push_back(path);
     }
@@ -57,7 +58,7 @@ class StandinHostViewTest : public ::testing::Test {
     return titles;
   }
 
-  StandinTempDir dir_{"standins_view"};
+  TempFolder dir_{"standins_view"};
 };
 
 TEST_F(StandinHostViewTest, ShiftJisTitlesReachAUtf8TerminalAsUtf8) {
@@ -86,7 +87,7 @@ TEST_F(StandinHostViewTest, OnlyAUtf8LocaleConvertsTheTitles) {
       {"", false},  // no locale given
   };
   const TitleCase& title = kTitles[1];
-  std::string path = dir_.File("one_100.fake");
+  std::string path = dir_ / "one_100.fake";
   ASSERT_TRUE(WriteWholeFile(path, title.shiftJis));
   for (const LocaleCase& c : cases) {
     SCOPED_TRACE(c.option);
@@ -136,7 +137,7 @@ TEST_F(StandinHostViewTest, ThePlaylistEndsWithWhatWasPlayedAndWhatTheModuleRefu
   for (const SummaryCase& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> paths;
-    for (const std::string& song : c.songs) paths.push_back(dir_.File(song));
+    for (const std::string& song : c.songs) paths.push_back(dir_ / song);
     StandinHostRun run = RunHostWithFakeModule("--human " + c.script, paths);
     SCOPED_TRACE(run.output);
     ASSERT_TRUE(run.finished);
@@ -150,7 +151,7 @@ TEST_F(StandinHostViewTest, ThePlaylistEndsWithWhatWasPlayedAndWhatTheModuleRefu
 TEST_F(StandinHostViewTest, TheMachineModePrintsEventLinesOnly) {
   StandinHostRun run = RunHostWithFakeModule(
       "--terminal-locale=C.UTF-8",
-      {dir_.File("a_100.fake"), dir_.File("b_refused.fake"), dir_.File("c_silent.fake")});
+      {dir_ / "a_100.fake", dir_ / "b_refused.fake", dir_ / "c_silent.fake"});
   SCOPED_TRACE(run.output);
   ASSERT_TRUE(run.finished);
   std::vector<std::string> lines = ScreenLines(run.output);
