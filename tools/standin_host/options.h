@@ -14,6 +14,8 @@ struct HostOptions {
   bool autoplay = true;      // --no-autoplay: wait for the script's "play"
   int32_t sampleMs = 0;      // --sample=MS: a position line every MS while playing
   int32_t timeoutMs = 120000;  // --timeout=MS: the whole run's bound
+  std::vector<std::string> folders;  // --dir=PATH: added after the files, in name order
+  std::string terminalLocale;        // --terminal-locale=NAME: the user's LC_CTYPE
 };
 
 // false (with a reason) for an unknown option or a missing module path.
