@@ -18,4 +18,11 @@ struct ProgramRun {
 ProgramRun RunBuiltProgram(const std::string& name, const std::vector<std::string>& args,
                            const std::string& scratchDirectory);
 
+// The system's half of it (program_run_posix.cpp, program_run_win32.cpp): runs the
+// program with its standard output and error going into the two files; false when it
+// could not be started.
+bool RunBuiltProgramToFiles(const std::string& name, const std::vector<std::string>& args,
+                            const std::string& outPath, const std::string& errPath,
+                            int* exitCode);
+
 }  // namespace orvela::test

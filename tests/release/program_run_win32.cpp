@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include "release/program_run.h"
-#include "support/fixture_files.h"
 #include "support/win32/standin_paths.h"
 
 namespace orvela::test {
@@ -32,19 +31,11 @@ std::string Argument(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string Contents(const std::string& path) {
-  Bytes bytes;
-  ReadFileBytes(path, &bytes);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 }  // namespace
 
-ProgramRun RunBuiltProgram(const std::string& name, const std::vector<std::string>& args,
-                           const std::string& scratchDirectory) {
-  ProgramRun run;
-  std::string outPath = scratchDirectory + "program.out";
-  std::string errPath = scratchDirectory + "program.err";
+bool RunBuiltProgramToFiles(const std::string& name, const std::vector<std::string>& args,
+                            const std::string& outPath, const std::string& errPath,
+                            int* exitCode) {
   HANDLE out = CreateOutputFile(outPath);
   HANDLE err = CreateOutputFile(errPath);
   STARTUPINFOA startup{};
@@ -61,8 +52,7 @@ ProgramRun RunBuiltProgram(const std::string& name, const std::vector<std::strin
                                 nullptr, &startup, &info);
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
   if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
-  if (!created) return run;
-  run.started = true;
+  if (!created) return false;
   CloseHandle(info.hThread);
   // The tool reads a few headers; a minute means it hangs.
   if (WaitForSingleObject(info.hProcess, 60000) != WAIT_OBJECT_0) {
@@ -70,11 +60,9 @@ ProgramRun RunBuiltProgram(const std::string& name, const std::vector<std::strin
     WaitForSingleObject(info.hProcess, 5000);
   }
   DWORD code = 0;
-  if (GetExitCodeProcess(info.hProcess, &code)) run.exitCode = static_cast<int>(code);
+  if (GetExitCodeProcess(info.hProcess, &code)) *exitCode = static_cast<int>(code);
   CloseHandle(info.hProcess);
-  run.out = Contents(outPath);
-  run.err = Contents(errPath);
-  return run;
+  return true;
 }
 
 }  // namespace orvela::test
