@@ -2,10 +2,15 @@
 # through here: as ORVELA_VERSION for --version, and on Windows as a version resource
 # that the file's properties show.
 #
-# orvela_add_version(TARGET t DESCRIPTION "text")
+# orvela_version_definition(t): ORVELA_VERSION for t's sources (tests compare with it).
+function(orvela_version_definition target)
+  target_compile_definitions(${target} PRIVATE ORVELA_VERSION="${PROJECT_VERSION}")
+endfunction()
+
+# orvela_add_version(TARGET t DESCRIPTION "text"): the definition and the resource.
 function(orvela_add_version)
   cmake_parse_arguments(V "" "TARGET;DESCRIPTION" "" ${ARGN})
-  target_compile_definitions(${V_TARGET} PRIVATE ORVELA_VERSION="${PROJECT_VERSION}")
+  orvela_version_definition(${V_TARGET})
   if(NOT WIN32)
     return()
   endif()
