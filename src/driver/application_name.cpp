@@ -4,6 +4,7 @@
 
 #include "platform/bounded.h"
 #include "platform/platform.h"
+#include "settings/paths.h"
 
 namespace orvela {
 
@@ -44,7 +45,7 @@ bool DriverApplicationName(const char* commandLine, size_t programPart, char* ou
       directoryInBest = directoryBefore;
     }
     if (IsBlank(static_cast<char>(c))) blankBefore = true;
-    if (c == '\\' || c == '/' || c == ':') directoryBefore = true;
+    if (IsPathSeparator(static_cast<char>(c))) directoryBefore = true;
     ++i;
   }
   // The end of the scanned part ends the program as well when a blank or the end of the

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fixture_files.h"
 #include "support/win32/standin_driver_control.h"
 #include "support/win32/standin_events.h"
 #include "support/win32/standin_host_run.h"
@@ -26,7 +27,7 @@ class StandinHostTest : public ::testing::Test {
 
   StandinHostRun Run(const std::string& options, const std::vector<std::string>& songs) {
     std::string arguments = options + " " + Quoted(BuildBinPath("standins_fake_module.dll"));
-    for (const std::string& song : songs) arguments += " " + Quoted(dir_.File(song));
+    for (const std::string& song : songs) arguments += " " + Quoted(dir_ / song);
     StandinHostRun run = RunStandinHost(arguments, kRunBound);
     EXPECT_TRUE(run.finished) << run.output;
     return run;
@@ -34,8 +35,8 @@ class StandinHostTest : public ::testing::Test {
 
   std::vector<StandinEvent> FakeLog() const { return ReadStandinLog(fakeLog_); }
 
-  StandinTempDir dir_{"standins_host"};
-  std::string fakeLog_ = dir_.File("fake.log");
+  TempFolder dir_{"standins_host"};
+  std::string fakeLog_ = dir_ / "fake.log";
 };
 
 std::vector<long long> Field(const std::vector<StandinEvent>& events, const std::string& name,
@@ -137,7 +138,7 @@ TEST_F(StandinHostTest, AWaitThatRunsOutEndsTheRunStillCleanly) {
 }
 
 TEST_F(StandinHostTest, AModuleThatCannotBeLoadedEndsTheRunAtOnce) {
-  StandinHostRun run = RunStandinHost(Quoted(dir_.File("missing.dll")), kRunBound);
+  StandinHostRun run = RunStandinHost(Quoted(dir_ / "missing.dll"), kRunBound);
   EXPECT_TRUE(run.finished);
   EXPECT_EQ(run.exitCode, 4);
   EXPECT_EQ(CountEvents(run.events, "error"), 1u);

@@ -80,8 +80,7 @@ class OrvelaInfoTest : public ::testing::Test {
     // As the program's main sets it: native names are UTF-8.
     SetLeadByteCodePage(0);
     CurrentSongNumber = 4;
-    scratch_ = folder_.PathOf("x");
-    scratch_.pop_back();
+    scratch_ = folder_.Path();
   }
   void TearDown() override { CurrentSongNumber = 1; }
 
@@ -122,7 +121,7 @@ class OrvelaInfoTest : public ::testing::Test {
     return paths;
   }
 
-  InfoFixtureFolder folder_;
+  TempFolder folder_{"orvela_info"};
   std::string scratch_;  // the folder, ending in a separator
 };
 
@@ -227,7 +226,8 @@ TEST_F(OrvelaInfoTest, JsonGivesTheTitleInUtf8AndItsBytesInHex) {
 
 TEST_F(OrvelaInfoTest, AFileThatCannotBeOpenedGetsTheDefaultsANoteAndStatusOne) {
   std::string missing = scratch_ + "missing.spc";
-  std::string directory = folder_.MakeDirectory("folder.mdx");
+  std::string directory = folder_.Directory("folder.mdx");
+  directory.pop_back();  // the name as a user gives it, without a separator
   std::string good = Write("good.spc", SpcFile("S", "G", "12\0"));
   ToolRun run = Run({missing, good, directory});
   EXPECT_EQ(tools::kInfoSomeUnreadable, run.status);
