@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "info/file_info.h"
 #include "nsf/nsf.h"
 #include "orvela_info.h"
 #include "platform/platform.h"
+#include "settings/configuration.h"
 #include "release/program_run.h"
 #include "support/fixture_files.h"
 #include "support/info_fixtures.h"
+#include "support/mdx_song_generator.h"
 
 namespace orvela::test {
 namespace {
@@ -82,7 +85,10 @@ class OrvelaInfoTest : public ::testing::Test {
     CurrentSongNumber = 4;
     scratch_ = folder_.Path();
   }
-  void TearDown() override { CurrentSongNumber = 1; }
+  void TearDown() override {
+    CurrentSongNumber = 1;
+    SongLoops = 0;
+  }
 
   std::string Write(const std::string& name, const InfoBytes& bytes) {
     WriteFileBytes(scratch_ + name, bytes);
@@ -240,6 +246,20 @@ TEST_F(OrvelaInfoTest, AFileThatCannotBeOpenedGetsTheDefaultsANoteAndStatusOne) 
   EXPECT_EQ("orvela-info: " + missing + ": cannot be read\norvela-info: " + directory +
                 ": cannot be read\n",
             run.err);
+}
+
+TEST_F(OrvelaInfoTest, SettingsAreThoseOfAModuleWithoutAnIniFile) {
+  Bytes song = GenerateMdxSong(7);
+  std::string path = Write("looped.mdx", InfoBytes(song.begin(), song.end()));
+  // Configured for lengths, the module times this song ...
+  SongLoops = 2;
+  int timed = 0;
+  GetFileInfo(path.c_str(), nullptr, &timed);
+  ASSERT_NE(kDefaultLengthMs, timed);
+  // ... but the tool describes it as a module with no INI file does.
+  ToolRun run = Run({path});
+  EXPECT_EQ("5:00\t300000\tGenerated song 7\t" + path + "\n", run.out);
+  EXPECT_EQ(0, SongLoops);
 }
 
 TEST_F(OrvelaInfoTest, WithoutFilesOrWithAnUnknownOptionItPrintsItsUsage) {
