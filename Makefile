@@ -46,5 +46,10 @@ fuzz: sanitize
 bench: native windows
 	@./scripts/bench
 
+# The release zip, dist/IN_Orvela-VERSION.zip, from the Windows build.
+.PHONY: dist
+dist: windows
+	@./scripts/dist
+
 clean:
 	rm -rf build
