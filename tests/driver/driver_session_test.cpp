@@ -253,10 +253,6 @@ TEST(DriverWaits, ValuesAlreadyStandingAreTakenAndResetTheCursor) {
   EXPECT_EQ(0, WaitReply(&session.s, -8));
 }
 
-DriverRequest StateQuery() {
-  return DriverRequest{driver::kStateCommand, nullptr, {-1, 0, 0}, 2, 2, 0};
-}
-
 TEST(DriverExchange, OneRequestHeldUnderTheLockInItsSlotAndAnsweredInPlace) {
   AreaDriver driver;
   ASSERT_TRUE(driver.Ready());
@@ -307,8 +303,7 @@ TEST(DriverExchange, ARequestThatDoesNotFitTheAreaIsNotHandedOver) {
   driver.Serve([](const SeenRequest&) { return test::Reply({5, 0}); });
   std::string longText(driver::kMaxRequestBytes, 'x');
   Session session;
-  DriverRequest request{driver::kExitCommand, longText.c_str(), {0, 0, 0}, 1, 0, 0};
-  EXPECT_EQ(0, ExchangeRequest(&session.s, 0, request, nullptr));
+  EXPECT_EQ(0, ExchangeRequest(&session.s, 0, ExitRequest(longText.c_str()), nullptr));
   EXPECT_FALSE(driver.WaitForRequests(1, 100));
   EXPECT_EQ(0, driver.Request());
   EXPECT_EQ(-1, driver.Lock());

@@ -168,6 +168,18 @@ TEST_F(PlaybackModuleTest, ADriverPathWithABlankIsStartedWhateverTheBankDirector
                        " /U " + songs + " /X \"" + mdx + "\"", songs}});
 }
 
+// Options after the program may hold ".exe " too: the program is the shortest such
+// prefix that exists, not the longest, so the driver starts and receives its line whole.
+TEST_F(PlaybackModuleTest, DriverOptionsHoldingExeDoNotHideTheProgram) {
+  E2ePlaySettings settings;
+  settings.driverPathWithBlank = true;
+  settings.driverOptions = "/Lc:\\tools\\x.exe /B";
+  E2eModule& module = Open(settings);
+  std::string mdx = play_->Write("song.mdx", PlainMdx("Options with exe", ""));
+  ExpectCommandLines(module, *play_,
+                     {{"the driver started by the first Play", mdx, " /X \"" + mdx + "\"", ""}});
+}
+
 TEST_F(PlaybackModuleTest, ConfiguredTypesGiveSongNumbersAndTheFirstMatchingOptions) {
   E2ePlaySettings settings;
   settings.types = {{"MDX songs", "MDX", ""},

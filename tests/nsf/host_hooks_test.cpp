@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "hostapi/host_link.h"
-#include "nsf/nsf.h"
+#include "nsf/host_hooks.h"
+#include "nsf/nsf_song.h"
 #include "support/info_fixtures.h"
 
 namespace orvela {
@@ -129,9 +130,7 @@ class HostHooksTest : public ::testing::Test {
     ASSERT_TRUE(windows_[kMain] && windows_[kEqualiser] && windows_[kPlaylist]);
     LinkHostRecord(&g_hostRecord);
     g_hostRecord.mainWindow = windows_[kMain];
-    LastNsfPath[0] = '\0';
-    CurrentSongNumber = 1;
-    SongCount = 1;
+    ResetNsfSongState();
     g_playingAnswer = 1;
     Pump();
     g_received.clear();
@@ -145,9 +144,7 @@ class HostHooksTest : public ::testing::Test {
     }
     Pump();
     g_hostRecord.mainWindow = nullptr;
-    LastNsfPath[0] = '\0';
-    CurrentSongNumber = 1;
-    SongCount = 1;
+    ResetNsfSongState();
   }
 
   // Selects an NSF file of songs songs as Play does, then sets the current song.
