@@ -156,10 +156,10 @@ void InstallHooks() {
 
 void RemoveHooks() {
   if (!HookLock.Take()) return;
-  if (HookedFlag) {
-    InterlockedExchange(&HookedFlag, 0);
-    for (int kind = 0; kind < kHostWindowKinds; ++kind) Unhook(kind);
-  }
+  InterlockedExchange(&HookedFlag, 0);
+  // Also a procedure left in a chain by an earlier removal: once the other subclasser
+  // has taken itself off, ours is in front again and the old one goes back.
+  for (int kind = 0; kind < kHostWindowKinds; ++kind) Unhook(kind);
   HookLock.Release();
 }
 
