@@ -8,8 +8,8 @@
 
 namespace orvela {
 
-// The fields up to cursor are the record the driver's other clients share the shape
-// of (flags as 32-bit words); what follows is this module's own.
+// The fields up to cursor are the session record as designed, its flags 32-bit words;
+// what follows is the module's own bookkeeping.
 struct DriverSession {
   void* mapping;                     // file mapping handle; null when none
   uint8_t* view;                     // the mapped SharedArea; null when none
