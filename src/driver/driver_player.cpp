@@ -18,7 +18,7 @@ constexpr unsigned kRestartPauseMs = 500;
 
 // What a player still sends once its driver counts as not answering (Halt) waits only
 // briefly; a driver that answers again is waited for as always.
-DriverRequest Patient(DriverPlayer* p, DriverRequest request) {
+DriverRequest BriefIfSilent(DriverPlayer* p, DriverRequest request) {
   if (p->driverSession.driverSilent && request.replyPauses > kSilentDriverPauseLimit) {
     request.replyPauses = kSilentDriverPauseLimit;
   }
@@ -76,7 +76,7 @@ void SetPan(DriverPlayer* player, int pan) {
 
 void Halt(DriverPlayer* player) {
   DriverPlayer* p = player->self;
-  ExchangeRequest(&p->driverSession, false, Patient(p, StateRequest(driver::kStateStop)),
+  ExchangeRequest(&p->driverSession, false, BriefIfSilent(p, StateRequest(driver::kStateStop)),
                   nullptr);
   p->started = 0;
 }

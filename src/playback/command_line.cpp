@@ -50,7 +50,7 @@ int BuildCommandLine(char* commandLine, const char* pdxDirectory, const char* pa
 }
 
 unsigned DriverProgramPart() {
-  return static_cast<unsigned>(strnlen(MDXDRVPath, kCommandLineSize));
+  return static_cast<unsigned>(strnlen(MDXDRVPath, sizeof MDXDRVPath));
 }
 
 }  // namespace orvela
