@@ -5,6 +5,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 SECONDS ?= 600
 FILES ?=
+DIR ?=
 
 NATIVE := build/native
 SANITIZE := build/sanitize
@@ -37,7 +38,7 @@ test: build
 	@./scripts/run-tests
 
 play: windows
-	@./scripts/play $(FILES)
+	@./scripts/play $(if $(DIR),"--dir=$(DIR)") $(FILES)
 
 fuzz: sanitize
 	@./scripts/fuzz $(SECONDS)

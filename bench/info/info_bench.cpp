@@ -1,6 +1,7 @@
 // GetFileInfo over a generated playlist of 10,000 files of mixed formats, beside the
 // floor of opening each file and reading its first 128 bytes, in files per second.
-// Packed GYMX files, which must be inflated, are measured apart.
+// Packed GYMX files, which must be inflated, are measured apart, and so are MDX songs of
+// about three minutes with computed lengths on (SongLoops=2), each walked through.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,7 +11,10 @@
 
 #include "info/file_info.h"
 #include "platform/platform.h"
+#include "settings/configuration.h"
+#include "support/fixture_files.h"
 #include "support/info_fixtures.h"
+#include "support/mdx_song_generator.h"
 
 namespace {
 
@@ -19,13 +23,21 @@ using namespace orvela::test;
 
 constexpr int kPlaylistFiles = 10000;
 constexpr int kPackedGymxFiles = 1000;
+constexpr int kTimedMdxFiles = 1000;
+constexpr int kDistinctMdxSongs = 50;
+constexpr int kTimedLoops = 2;
+// The goal for a timed MDX song: at most this many times the floor's time per file.
+constexpr double kTimedMdxGoal = 25;
 
 // The generated files live as long as the program; the folder goes with them at exit.
 struct Playlist {
   Playlist();
-  InfoFixtureFolder folder;
+  TempFolder folder;
   std::vector<std::string> mixed;
   std::vector<std::string> packedGymx;
+  std::vector<std::string> timedMdx;
+  int shortestMs = 0;
+  int longestMs = 0;
 };
 
 Playlist::Playlist() {
@@ -49,6 +61,18 @@ Playlist::Playlist() {
   const InfoBytes packed = GymxFile("Zone", "Racer", stream, GymxSongData::Packed);
   for (int i = 0; i < kPackedGymxFiles; ++i) {
     packedGymx.push_back(folder.Write("packed" + std::to_string(i) + ".gym", packed));
+  }
+  // Eight tracks looping after 6300 steps with tempo changes: two loops are about
+  // three minutes. Every third song has 13 tracks, joined by E8.
+  std::vector<InfoBytes> songs;
+  for (int i = 0; i < kDistinctMdxSongs; ++i) {
+    MdxSongShape shape;
+    shape.tracks = i % 3 == 0 ? 13 : 8;
+    shape.loopSteps = 6300;
+    songs.push_back(GenerateMdxSong(static_cast<uint32_t>(i + 1), shape));
+  }
+  for (int i = 0; i < kTimedMdxFiles; ++i) {
+    timedMdx.push_back(folder.Write("timed" + std::to_string(i) + ".mdx", songs[i % kDistinctMdxSongs]));
   }
 }
 
@@ -85,6 +109,25 @@ void DescribePlaylist(benchmark::State& state, const std::vector<std::string>& f
 }
 
 void GetFileInfoMixed(benchmark::State& state) { DescribePlaylist(state, ThePlaylist().mixed); }
+
+// With lengths on only while it runs: the other figures are those of the default.
+void GetFileInfoTimedMdx(benchmark::State& state) {
+  SongLoops = kTimedLoops;
+  DescribePlaylist(state, ThePlaylist().timedMdx);
+  SongLoops = 0;
+}
+
+// The lengths the timed songs report, to show they are what they are meant to be.
+void MeasureTimedSongs(Playlist& playlist) {
+  SongLoops = kTimedLoops;
+  for (int i = 0; i < kDistinctMdxSongs; ++i) {
+    int length = 0;
+    GetFileInfo(playlist.timedMdx[i].c_str(), nullptr, &length);
+    if (i == 0 || length < playlist.shortestMs) playlist.shortestMs = length;
+    if (i == 0 || length > playlist.longestMs) playlist.longestMs = length;
+  }
+  SongLoops = 0;
+}
 void GetFileInfoPackedGymx(benchmark::State& state) {
   DescribePlaylist(state, ThePlaylist().packedGymx);
 }
@@ -92,6 +135,7 @@ void GetFileInfoPackedGymx(benchmark::State& state) {
 BENCHMARK(OpenAndRead128)->Unit(benchmark::kMillisecond);
 BENCHMARK(GetFileInfoMixed)->Unit(benchmark::kMillisecond);
 BENCHMARK(GetFileInfoPackedGymx)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetFileInfoTimedMdx)->Unit(benchmark::kMillisecond);
 
 // Keeps the files-per-second figures so the comparison with the floor can be printed:
 // each benchmark's own run, or the median when it is repeated.
@@ -114,12 +158,13 @@ class FloorReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  ThePlaylist();  // generated before any measurement
+  MeasureTimedSongs(ThePlaylist());  // generated before any measurement
   FloorReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double floor = reporter.rates["OpenAndRead128"];
   double mixed = reporter.rates["GetFileInfoMixed"];
   double packed = reporter.rates["GetFileInfoPackedGymx"];
+  double timed = reporter.rates["GetFileInfoTimedMdx"];
   if (floor > 0 && mixed > 0) {
     std::printf("\nfloor (open + read 128 bytes): %.0f files/s\n", floor);
     std::printf("GetFileInfo, mixed playlist:   %.0f files/s, %.2f times the floor's time"
@@ -127,6 +172,14 @@ int main(int argc, char** argv) {
     if (packed > 0) {
       std::printf("GetFileInfo, packed GYMX:      %.0f files/s, %.2f times the floor's time\n",
                   packed, floor / packed);
+    }
+    if (timed > 0) {
+      const Playlist& playlist = ThePlaylist();
+      double times = floor / timed;
+      std::printf("GetFileInfo, MDX timed to %d loops (%.1f to %.1f s): %.0f files/s, %.2f times"
+                  " the floor's time (goal: at most %.0f): %s\n",
+                  kTimedLoops, playlist.shortestMs / 1000.0, playlist.longestMs / 1000.0, timed,
+                  times, kTimedMdxGoal, times <= kTimedMdxGoal ? "met" : "NOT met");
     }
   }
   benchmark::Shutdown();

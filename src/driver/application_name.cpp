@@ -4,6 +4,7 @@
 
 #include "platform/bounded.h"
 #include "platform/platform.h"
+#include "settings/paths.h"
 
 namespace orvela {
 
@@ -58,7 +59,7 @@ ProgramCandidate ChooseProgram(const char* commandLine, size_t programPart, Prog
       if (found.length > 0) return found;
     }
     if (IsBlank(static_cast<char>(c))) blank = true;
-    if (c == '\\' || c == '/' || c == ':') directory = true;
+    if (IsPathSeparator(static_cast<char>(c))) directory = true;
     ++i;
   }
   // The end of the scanned part ends the program as well when a blank or the end of the

@@ -3,6 +3,7 @@
 
 #include "settings/paths.h"
 #include "info/info_readers.h"
+#include "info/song_length.h"
 #include "info/title_text.h"
 #include "platform/platform.h"
 
@@ -40,6 +41,7 @@ void DescribeFile(const char* path, char* title, int* lengthMs) {
   ExtensionOf(extension, sizeof extension, path);
   if (ExtensionInList(extension, "MDX")) {
     if (out) ReadMdxTitle(path, *out);
+    if (lengthMs) ReadSongLength(path, nullptr, lengthMs);
   } else if (ExtensionInList(extension, "MDC")) {
     if (out) ReadMdcTitle(path, *out);
   } else if (ExtensionInList(extension, "NSF")) {

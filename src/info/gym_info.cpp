@@ -14,7 +14,6 @@ namespace orvela {
 
 namespace {
 
-constexpr size_t kGymExtensionBytes = 32;
 constexpr uint32_t kTitleHeadBytes = kGymxGameTitleOffset + kGymxTitleFieldSize;
 constexpr uint32_t kGymFirstRead = 8192;
 
@@ -74,7 +73,7 @@ int CountGymFrames(const uint8_t* data, size_t size) {
 
 void DescribeGym(const char* path, TitleText* title, int* lengthMs) {
   if (!title && !lengthMs) return;
-  if (!PathExtensionIn(path, "GYM", kGymExtensionBytes)) return;
+  if (!PathExtensionIn(path, "GYM")) return;
   File file = File::Open(path, FileMode::ReadShareRead);
   if (!file.IsOpen()) return;
   if (!lengthMs) {

@@ -55,12 +55,12 @@ const char* PrepareByExtension(const char* path, char* pdxDirectory) {
 
 DriverPlayer* CreatePlayer(const char* path) {
   DeleteAllScratch();
-  char PdxDirectory[kPathSize] = "";
+  char pdxDirectory[kPathSize] = "";
   auto* player = static_cast<DriverPlayer*>(std::calloc(1, sizeof(DriverPlayer)));
   if (!player) return nullptr;
   RemoveHooks();
-  const char* prepared = PrepareByExtension(path, PdxDirectory);
-  if (!BuildCommandLine(player->driverSession.commandLine, PdxDirectory, prepared)) {
+  const char* prepared = PrepareByExtension(path, pdxDirectory);
+  if (!BuildCommandLine(player->driverSession.commandLine, pdxDirectory, prepared)) {
     std::free(player);
     return nullptr;
   }

@@ -13,8 +13,6 @@ namespace orvela {
 
 namespace {
 
-constexpr size_t kExtensionBufferSize = 32;
-
 // The command stream of a GYMX file, written whole to a new GYM scratch file.
 bool WriteGymScratch(ByteView file) {
   if (file.size < 4 || ReadLE32(file.data) != kGymxTag) return false;  // a plain GYM file
@@ -60,7 +58,7 @@ HeapBlock InflateGymxData(ByteView packed, uint32_t announced, uint64_t limit,
 }
 
 const char* PrepareGym(const char* path) {
-  if (!PathExtensionIn(path, "GYM", kExtensionBufferSize)) return path;
+  if (!PathExtensionIn(path, "GYM")) return path;
   DeleteGymScratch();
   const char* result = path;
   {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "settings/configuration.h"
+#include "settings/paths.h"
 #include "prepare/lzx.h"
 
 namespace orvela {
@@ -109,8 +110,7 @@ void DirectoryOf(char* directory, const char* path) {
   // counts as a separator here.
   size_t cut = 0;
   for (size_t i = 0; path[i] != '\0'; ++i) {
-    char c = path[i];
-    if (c == '/' || c == ':' || c == '\\') cut = i + 1;
+    if (IsPathSeparator(path[i])) cut = i + 1;
   }
   if (cut >= kPathSize) cut = 0;  // no directory that fits a path either
   std::memcpy(directory, path, cut);

@@ -11,6 +11,7 @@
 #include "driver/protocol.h"
 #include "driver/test_files.h"
 #include "driver/test_player.h"
+#include "support/fixture_files.h"
 
 namespace orvela {
 namespace {
@@ -201,10 +202,7 @@ TEST(DriverPlayer, PriorityAndBitrateAskNobody) {
   ASSERT_TRUE(driver.Ready());
   AnswerAll(driver, {1, 0});
   PlayerHandle player(test::NewPlayer(""));
-  const int32_t saved = PriorityIndex;
-  PriorityIndex = 3;
-  EXPECT_EQ(3, player->ops.GetPriority(player.get()));
-  PriorityIndex = saved;
+  player->ops.GetPriority(player.get());  // its answer is the index Init chose (tests/playback)
   EXPECT_EQ(0, player->ops.GetBitrate(player.get()));
   EXPECT_FALSE(driver.WaitForRequests(1, 100));
 }
@@ -223,8 +221,8 @@ TEST(DriverStart, TheAnswerToTheCommandLineDecidesWhatFollows) {
       {"bad echo", {4, 4, 5}, 1},
       {"short count", {3, 3, 5}, 1},
   };
-  test::StandinTempDir markDirectory{"orvela-start"};
-  std::string marks = markDirectory.File("marks.txt");
+  test::TempFolder markDirectory{"orvela-start"};
+  std::string marks = markDirectory / "marks.txt";
   SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
   for (const Case& c : cases) {
     AreaDriver driver;
@@ -256,8 +254,8 @@ TEST(DriverStart, TheAnswerToTheCommandLineDecidesWhatFollows) {
 }
 
 TEST(DriverStart, ARestartedDriverThatWentAwayIsStartedAnewWithTheCommandLine) {
-  test::StandinTempDir markDirectory{"orvela-restart"};
-  std::string marks = markDirectory.File("marks.txt");
+  test::TempFolder markDirectory{"orvela-restart"};
+  std::string marks = markDirectory / "marks.txt";
   SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
   std::string commandLine = test::ProgramDirectory() + "driver_decoy.exe /A2 \"song.mdx\"";
   PlayerHandle player(test::NewPlayer(commandLine));
@@ -280,8 +278,8 @@ TEST(DriverStart, ARestartedDriverThatWentAwayIsStartedAnewWithTheCommandLine) {
 }
 
 TEST(DriverStart, WithNoDriverAtAllTheDriverIsStartedAndNothingIsSent) {
-  test::StandinTempDir markDirectory{"orvela-launch"};
-  std::string marks = markDirectory.File("marks.txt");
+  test::TempFolder markDirectory{"orvela-launch"};
+  std::string marks = markDirectory / "marks.txt";
   SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
   std::string commandLine = test::ProgramDirectory() + "driver_decoy.exe /A2 /X \"a b.mdx\"";
   PlayerHandle player(test::NewPlayer(commandLine));
@@ -294,8 +292,8 @@ TEST(DriverStart, WithNoDriverAtAllTheDriverIsStartedAndNothingIsSent) {
 }
 
 TEST(DriverShutdown, WithNoDriverItReturnsWithoutStartingOne) {
-  test::StandinTempDir markDirectory{"orvela-shutdown"};
-  std::string marks = markDirectory.File("marks.txt");
+  test::TempFolder markDirectory{"orvela-shutdown"};
+  std::string marks = markDirectory / "marks.txt";
   SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
   DriverSession session{};
   std::strcpy(session.commandLine, (test::ProgramDirectory() + "driver_decoy.exe").c_str());

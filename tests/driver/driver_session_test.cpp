@@ -12,6 +12,7 @@
 #include "driver/message_bytes.h"
 #include "driver/protocol.h"
 #include "driver/test_files.h"
+#include "support/fixture_files.h"
 
 namespace orvela {
 namespace {
@@ -136,8 +137,8 @@ TEST(DriverSession, AnAreaThatDoesNotReachTheLastRequestByteFailsLikeAMissingOne
 }
 
 TEST(DriverSession, WithoutLaunchAMissingDriverFailsAtOnceAndStartsNothing) {
-  test::StandinTempDir markDirectory{"orvela-nolaunch"};
-  std::string marks = markDirectory.File("marks.txt");
+  test::TempFolder markDirectory{"orvela-nolaunch"};
+  std::string marks = markDirectory / "marks.txt";
   SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
   for (bool mutex : {false, true}) {
     AreaOptions options;

@@ -89,7 +89,8 @@ class PlaybackHostTest : public ::testing::Test {
     return run;
   }
 
-  ScopedTempDirectory temp_;  // the module's temporary directory, inherited by the host
+  // The module's temporary directory, inherited by the host
+  TempFolder temp_{"e2e_scratch", TempFolder::Role::ProcessTemp};
   std::unique_ptr<E2ePlayDirectory> play_;
 };
 
@@ -103,7 +104,7 @@ struct SongExpectation {
 };
 
 TEST_F(PlaybackHostTest, EveryFormatPlaysFromPlayToItsNaturalEnd) {
-  StandinTempDir media("e2e_media");
+  TempFolder media("e2e_media");
   std::string songs = media.Directory("songs");
   std::string banks = media.Directory("banks");
   // Each song outlasts the driver's start-up, so every playback makes polling passes.

@@ -100,7 +100,8 @@ class PlaybackModuleTest : public ::testing::Test {
     });
   }
 
-  ScopedTempDirectory temp_;  // the module's temporary directory: its scratch files land here
+  // The module's temporary directory: its scratch files land here
+  TempFolder temp_{"e2e_scratch", TempFolder::Role::ProcessTemp};
   std::unique_ptr<E2ePlayDirectory> play_;
   std::unique_ptr<E2eModule> module_;
 };

@@ -12,12 +12,13 @@
 #include "hostapi/host_link.h"
 #include "nsf/host_hooks.h"
 #include "nsf/nsf_song.h"
+#include "support/fixture_files.h"
 #include "support/info_fixtures.h"
 
 namespace orvela {
 namespace {
 
-using test::InfoFixtureFolder;
+using test::TempFolder;
 using test::NsfHeader;
 
 constexpr UINT kEndOfPlayback = WM_USER + 2;
@@ -203,7 +204,7 @@ class HostHooksTest : public ::testing::Test {
   void ExpectHooked(bool all, const std::string& context) { ExpectHooked(all, all, all, context); }
 
   HWND windows_[3] = {};
-  InfoFixtureFolder folder_;
+  TempFolder folder_;
 };
 
 TEST_F(HostHooksTest, SelectingAnNsfFileHooksTheThreeWindowsAndRemovingPutsThemBack) {

@@ -1,5 +1,6 @@
 // Writes the example playlist that `make play` plays: one file of every kind the
-// module prepares, made here from nothing but the project's own builders.
+// module prepares, and an MDX song with a Japanese title in a folder below, made here
+// from nothing but the project's own builders.
 //   make_examples DIRECTORY
 #include <cstdio>
 #include <string>
@@ -41,6 +42,18 @@ Bytes ExampleMdc() {
   return orvela::test::MdcFile(song);
 }
 
+// An MDX song with a Japanese title, as nearly every real one has: Shift-JIS bytes, CR LF
+// before the 0x1A. The title "オルベラの例題：表通りのソナタ" holds two characters whose
+// second byte is 0x5C, the backslash of ASCII (表 0x95 0x5C, ソ 0x83 0x5C). No bank.
+Bytes ExampleShiftJisMdx() {
+  const std::string title =
+      "\x83\x49\x83\x8B\x83\x78\x83\x89\x82\xCC\x97\xE1\x91\xE8\x81\x46"  // オルベラの例題：
+      "\x95\x5C\x92\xCA\x82\xE8\x82\xCC"                                  // 表通りの
+      "\x83\x5C\x83\x69\x83\x5E"                                            // ソナタ
+      "\r\n";
+  return orvela::test::MdxFile(title, "", orvela::test::MdxBody(3000, 11));
+}
+
 bool Write(const std::string& path, const Bytes& bytes) {
   orvela::test::WriteFileBytes(path, bytes);
   if (!orvela::test::FileExists(path)) {
@@ -59,6 +72,10 @@ int main(int argc, char** argv) {
   }
   const std::string directory = argv[1];
   orvela::test::MakeDirectory(directory);
+  // A folder of its own, so that the example playlist shows that folders are read
+  // recursively.
+  const std::string japanese = Join(directory, "x68000");
+  orvela::test::MakeDirectory(japanese);
 
   // An MDX song whose body is LZX-packed, naming a bank that is packed as well.
   Bytes body = orvela::test::MdxBody(6000, 7);
@@ -81,7 +98,8 @@ int main(int argc, char** argv) {
             Write(Join(directory, "orvbank.pdx"), bank) &&
             Write(Join(directory, "3 packed.gym"), gymx) &&
             Write(Join(directory, "4 three songs.nsf"), nsf) &&
-            Write(Join(directory, "5 tagged.spc"), spc);
+            Write(Join(directory, "5 tagged.spc"), spc) &&
+            Write(Join(japanese, "6 shift-jis title.mdx"), ExampleShiftJisMdx());
   if (!ok) return 1;
   std::printf("examples written to %s\n", directory.c_str());
   return 0;

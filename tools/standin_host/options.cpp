@@ -50,6 +50,10 @@ bool ParseHostArguments(const std::vector<std::string>& arguments, HostOptions* 
         options->autoplay = false;
       } else if (Value(argument, "script", &value)) {
         options->script = value;
+      } else if (Value(argument, "dir", &value) && !value.empty()) {
+        options->folders.push_back(value);
+      } else if (Value(argument, "terminal-locale", &value)) {
+        options->terminalLocale = value;
       } else if (Value(argument, "sample", &value) && Number(value, &options->sampleMs)) {
       } else if (Value(argument, "subclasser", &value) && Subclasser(value, options)) {
       } else if (Value(argument, "timeout", &value) && Number(value, &options->timeoutMs) &&

@@ -19,6 +19,8 @@ struct HostOptions {
   // was unloaded when UNTIL is "unload" (0 here). AFTER 0: none.
   int32_t subclasserAfter = 0;
   int32_t subclasserUntil = 0;
+  std::vector<std::string> folders;  // --dir=PATH: added after the files, in name order
+  std::string terminalLocale;        // --terminal-locale=NAME: the user's LC_CTYPE
 };
 
 // false (with a reason) for an unknown option or a missing module path.
