@@ -296,7 +296,7 @@ TEST_F(HostHooksTest, PreviousNextAndTheEndOfASongMoveInsideTheFileFirst) {
     EXPECT_EQ(c.expected, Received()) << Describe(Received());
     ExpectHooked(c.hookedAfter, c.name);
     RemoveHooks();
-    LastNsfPath[0] = '\0';
+    ResetNsfSongState();  // the next case selects its file afresh
   }
 }
 
