@@ -8,7 +8,7 @@
 #include "settings/paths.h"
 #include "info/file_info.h"
 #include "mdc/convert.h"
-#include "nsf/nsf.h"
+#include "nsf/host_hooks.h"
 #include "playback/command_line.h"
 #include "playback/playback.h"
 #include "playback/playback_state.h"
@@ -65,6 +65,7 @@ DriverPlayer* CreatePlayer(const char* path) {
     return nullptr;
   }
   InitDriverPlayer(player);
+  player->driverSession.programPart = DriverProgramPart();
   return player;
 }
 

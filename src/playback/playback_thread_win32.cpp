@@ -40,7 +40,11 @@ void PlaybackThread(DriverPlayer* player) {
   player->ops.Start(player);
   LONG taken = 0;
   int lastBitrate = -1;
-  if (player->ops.IsPlaying(player)) {
+  // A Stop that came while the song was handed over (which may take that exchange's
+  // whole bound) ends the playback here: asking the driver first would add a reply
+  // bound of its own to what the host waits for.
+  bool stoppedDuringStart = (PendingRequests & kStopRequest) != 0;
+  if (!stoppedDuringStart && player->ops.IsPlaying(player)) {
     for (;;) {
       OutputTimeMs = player->ops.GetPosition(player);
       int bitrate = player->ops.GetBitrate(player);

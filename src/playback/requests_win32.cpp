@@ -1,6 +1,6 @@
 // Start-up, shut-down and the request entries of the host.
 #include "driver/driver_player.h"
-#include "nsf/nsf.h"
+#include "nsf/host_hooks.h"
 #include "playback/playback.h"
 #include "playback/playback_state.h"
 #include "prepare/scratch.h"

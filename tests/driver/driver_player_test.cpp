@@ -6,6 +6,7 @@
 
 #include "driver/area_driver.h"
 #include "driver/driver_player.h"
+#include "driver/exchange.h"
 #include "driver/message_bytes.h"
 #include "driver/protocol.h"
 #include "driver/test_files.h"
@@ -166,6 +167,34 @@ TEST(DriverPlayer, HaltThenDestroySendsTwoStops) {
   EXPECT_EQ(stop, Sent(driver, 0, stop.size()));
   EXPECT_EQ(stop, Sent(driver, 1, stop.size()));
   EXPECT_EQ(2u, driver.Seen().size());
+}
+
+// Once a question went unanswered, the halts of the ending player wait only briefly
+// for their reply; after an answer the driver is waited for as always. The driver looks
+// a while after each halt came whether the player still waits for it.
+TEST(DriverPlayer, HaltsWaitBrieflyOnlyWhileTheDriverIsNotAnswering) {
+  ForgetOwedReply();
+  AreaDriver driver;
+  ASSERT_TRUE(driver.Ready());
+  std::vector<bool> stillWaiting;  // per halt, read once the driver is done
+  driver.Serve([&](const SeenRequest& seen) {
+    if (test::CodeOf(seen) == driver::kStateCommand && seen.message[4] == 2) {
+      Sleep(300);
+      stillWaiting.push_back(driver.Request() == seen.slot);
+      return test::Reply({1, 8, 0, 2});  // written whether or not anybody still waits
+    }
+    if (test::CodeOf(seen) == driver::kPositionCommand) return test::Reply({4, 8, 0, 10});
+    return Response{Act::Ignore, {}};  // the state question goes unanswered
+  });
+  PlayerHandle player(test::NewPlayer(""));
+  player->started = 1;
+  EXPECT_EQ(0, player->ops.IsPlaying(player.get()));
+  player->ops.Halt(player.get());
+  EXPECT_EQ(10, player->ops.GetPosition(player.get())) << "answered again";
+  player->ops.Halt(player.get());
+  ASSERT_TRUE(driver.WaitForRequests(4, 5000));
+  EXPECT_EQ((std::vector<bool>{false, true}), stillWaiting);
+  EXPECT_EQ(0, driver.Request());
 }
 
 TEST(DriverPlayer, PriorityAndBitrateAskNobody) {

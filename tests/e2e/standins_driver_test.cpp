@@ -309,6 +309,42 @@ TEST_F(StandinDriverTest, DelayAnswersOnlyLater) {
   area.ReleaseLock();
 }
 
+// late:CODE:MS answers that one command late, into the area whatever the client did
+// meanwhile (it withdrew the request and wrote another), and reads nothing else until
+// then; the request after it is answered as usual.
+TEST_F(StandinDriverTest, LateAnswersOneCommandOverWhateverStandsThenAndReadsNothingMeanwhile) {
+  Start("--fault=late:1:800");
+  StandinAreaClient area;
+  ASSERT_TRUE(area.Open());
+  ASSERT_TRUE(area.TakeLock());
+  int slot = area.ClaimSlot();
+  ASSERT_EQ(slot, protocol::kFirstClientSlot);
+  auto awaitAnswer = [&] {
+    DWORD start = GetTickCount();
+    while (area.Request() != -slot && GetTickCount() - start < kBound) Sleep(5);
+    return area.Request() == -slot;
+  };
+  area.WriteMessage(StandinRequest().Value(1).Value(-1).Value(0).Bytes());
+  area.SetRequest(slot);
+  ASSERT_TRUE(WaitForStandinEvent(log_, "request", 1, kBound));
+  area.SetRequest(0);  // given up on
+  area.WriteMessage(StandinRequest().Value(4).Value(0).Value(0).Bytes());
+  area.SetRequest(slot);
+  ASSERT_TRUE(awaitAnswer());
+  EXPECT_EQ(1, area.MessageValue(0)) << "the late answer, over the position question";
+  EXPECT_EQ(1u, Events("request").size()) << "the position question was never read";
+  area.SetRequest(0);
+
+  area.WriteMessage(StandinRequest().Value(4).Value(0).Value(0).Bytes());
+  area.SetRequest(slot);
+  ASSERT_TRUE(awaitAnswer());
+  EXPECT_EQ(4, area.MessageValue(0));
+  EXPECT_EQ(2u, Events("request").size());
+  area.SetRequest(0);
+  area.FreeSlot(slot);
+  area.ReleaseLock();
+}
+
 TEST_F(StandinDriverTest, ResetRenewsTheAreaAtTheNextRequest) {
   Start("--fault=reset");
   StandinAreaClient area;

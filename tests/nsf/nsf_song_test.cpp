@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "nsf/nsf.h"
+#include "nsf/nsf_song.h"
 #include "support/fixture_files.h"
 #include "support/info_fixtures.h"
 
@@ -15,12 +15,8 @@ using test::NsfHeader;
 
 class TakeNsfSongTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    LastNsfPath[0] = '\0';
-    CurrentSongNumber = 1;
-    SongCount = 1;
-  }
-  void TearDown() override { SetUp(); }
+  void SetUp() override { ResetNsfSongState(); }
+  void TearDown() override { ResetNsfSongState(); }
   TempFolder folder_;
 };
 

@@ -86,6 +86,7 @@ E2ePlayDirectory::E2ePlayDirectory(const E2ePlaySettings& settings, const std::s
     programReady = CopyFileA(StandinDriverExe().c_str(), program.c_str(), FALSE) != 0;
   }
   driverSetting_ = DriverSettingFor(program, LogPath(), settings.durationMs);
+  if (!settings.driverOptions.empty()) driverSetting_ += " " + settings.driverOptions;
   std::string ini = "[MDXDRV]\r\n" + IniLine("MDXDRVPath", driverSetting_);
   for (size_t i = 0; i < settings.types.size(); ++i) {
     std::string n = std::to_string(i);

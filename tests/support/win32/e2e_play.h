@@ -27,6 +27,7 @@ struct E2ePlaySettings {
   // The driver is a copy of the stand-in in a directory whose name holds a blank, so
   // the setting begins with an unquoted path that has one.
   bool driverPathWithBlank = false;
+  std::string driverOptions;  // more fixed options in the setting, after "/A2"
 };
 
 // A fresh directory with IN_Orvela.dll (a copy of the built one) and IN_Orvela.ini
