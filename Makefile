@@ -5,6 +5,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 SECONDS ?= 600
 FILES ?=
+DIR ?=
 
 NATIVE := build/native
 SANITIZE := build/sanitize
@@ -37,13 +38,18 @@ test: build
 	@./scripts/run-tests
 
 play: windows
-	@./scripts/play $(FILES)
+	@./scripts/play $(if $(DIR),"--dir=$(DIR)") $(FILES)
 
 fuzz: sanitize
 	@./scripts/fuzz $(SECONDS)
 
 bench: native windows
 	@./scripts/bench
+
+# The release zip, dist/IN_Orvela-VERSION.zip, from the Windows build.
+.PHONY: dist
+dist: windows
+	@./scripts/dist
 
 clean:
 	rm -rf build

@@ -1,19 +1,20 @@
 // GetFileInfo over a generated playlist of 10,000 files of mixed formats, beside the
 // floor of opening each file and reading its first 128 bytes, in files per second.
-// Packed GYMX files, which must be inflated, are measured apart. The same formats held
-// in memory show what of GetFileInfo's time is parsing rather than file access.
+// Packed GYMX files, which must be inflated, are measured apart, and so are MDX songs of
+// about three minutes with computed lengths on (SongLoops=2), each walked through.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "info/file_info.h"
 #include "platform/platform.h"
-#include "settings/file_kind.h"
+#include "settings/configuration.h"
+#include "support/fixture_files.h"
 #include "support/info_fixtures.h"
+#include "support/mdx_song_generator.h"
 
 namespace {
 
@@ -22,14 +23,21 @@ using namespace orvela::test;
 
 constexpr int kPlaylistFiles = 10000;
 constexpr int kPackedGymxFiles = 1000;
+constexpr int kTimedMdxFiles = 1000;
+constexpr int kDistinctMdxSongs = 50;
+constexpr int kTimedLoops = 2;
+// The goal for a timed MDX song: at most this many times the floor's time per file.
+constexpr double kTimedMdxGoal = 25;
 
 // The generated files live as long as the program; the folder goes with them at exit.
 struct Playlist {
   Playlist();
-  InfoFixtureFolder folder;
+  TempFolder folder;
   std::vector<std::string> mixed;
   std::vector<std::string> packedGymx;
-  std::vector<std::pair<FileKind, InfoBytes>> inMemory;  // one file of each format
+  std::vector<std::string> timedMdx;
+  int shortestMs = 0;
+  int longestMs = 0;
 };
 
 Playlist::Playlist() {
@@ -50,12 +58,21 @@ Playlist::Playlist() {
     int f = i % kFormats;
     mixed.push_back(folder.Write("song" + std::to_string(i) + "." + extensions[f], formats[f]));
   }
-  for (int f = 0; f < kFormats; ++f) {
-    inMemory.emplace_back(KindOfPath(mixed[f].c_str()), formats[f]);
-  }
   const InfoBytes packed = GymxFile("Zone", "Racer", stream, GymxSongData::Packed);
   for (int i = 0; i < kPackedGymxFiles; ++i) {
     packedGymx.push_back(folder.Write("packed" + std::to_string(i) + ".gym", packed));
+  }
+  // Eight tracks looping after 6300 steps with tempo changes: two loops are about
+  // three minutes. Every third song has 13 tracks, joined by E8.
+  std::vector<InfoBytes> songs;
+  for (int i = 0; i < kDistinctMdxSongs; ++i) {
+    MdxSongShape shape;
+    shape.tracks = i % 3 == 0 ? 13 : 8;
+    shape.loopSteps = 6300;
+    songs.push_back(GenerateMdxSong(static_cast<uint32_t>(i + 1), shape));
+  }
+  for (int i = 0; i < kTimedMdxFiles; ++i) {
+    timedMdx.push_back(folder.Write("timed" + std::to_string(i) + ".mdx", songs[i % kDistinctMdxSongs]));
   }
 }
 
@@ -92,31 +109,33 @@ void DescribePlaylist(benchmark::State& state, const std::vector<std::string>& f
 }
 
 void GetFileInfoMixed(benchmark::State& state) { DescribePlaylist(state, ThePlaylist().mixed); }
-void GetFileInfoPackedGymx(benchmark::State& state) {
-  DescribePlaylist(state, ThePlaylist().packedGymx);
+
+// With lengths on only while it runs: the other figures are those of the default.
+void GetFileInfoTimedMdx(benchmark::State& state) {
+  SongLoops = kTimedLoops;
+  DescribePlaylist(state, ThePlaylist().timedMdx);
+  SongLoops = 0;
 }
 
-// The mixed playlist's formats in the same proportions, parsed from memory.
-void DescribeImageMixed(benchmark::State& state) {
-  const auto& files = ThePlaylist().inMemory;
-  char title[kTitleSize];
-  int length = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < kPlaylistFiles; ++i) {
-      const auto& file = files[i % files.size()];
-      DescribeImage(file.first, ByteView(file.second.data(), file.second.size()), "song",
-                    title, &length);
-      benchmark::DoNotOptimize(length);
-      benchmark::DoNotOptimize(title[0]);
-    }
+// The lengths the timed songs report, to show they are what they are meant to be.
+void MeasureTimedSongs(Playlist& playlist) {
+  SongLoops = kTimedLoops;
+  for (int i = 0; i < kDistinctMdxSongs; ++i) {
+    int length = 0;
+    GetFileInfo(playlist.timedMdx[i].c_str(), nullptr, &length);
+    if (i == 0 || length < playlist.shortestMs) playlist.shortestMs = length;
+    if (i == 0 || length > playlist.longestMs) playlist.longestMs = length;
   }
-  state.SetItemsProcessed(state.iterations() * kPlaylistFiles);
+  SongLoops = 0;
+}
+void GetFileInfoPackedGymx(benchmark::State& state) {
+  DescribePlaylist(state, ThePlaylist().packedGymx);
 }
 
 BENCHMARK(OpenAndRead128)->Unit(benchmark::kMillisecond);
 BENCHMARK(GetFileInfoMixed)->Unit(benchmark::kMillisecond);
 BENCHMARK(GetFileInfoPackedGymx)->Unit(benchmark::kMillisecond);
-BENCHMARK(DescribeImageMixed)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetFileInfoTimedMdx)->Unit(benchmark::kMillisecond);
 
 // Keeps the files-per-second figures so the comparison with the floor can be printed:
 // each benchmark's own run, or the median when it is repeated.
@@ -139,13 +158,13 @@ class FloorReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  ThePlaylist();  // generated before any measurement
+  MeasureTimedSongs(ThePlaylist());  // generated before any measurement
   FloorReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double floor = reporter.rates["OpenAndRead128"];
   double mixed = reporter.rates["GetFileInfoMixed"];
   double packed = reporter.rates["GetFileInfoPackedGymx"];
-  double parsing = reporter.rates["DescribeImageMixed"];
+  double timed = reporter.rates["GetFileInfoTimedMdx"];
   if (floor > 0 && mixed > 0) {
     std::printf("\nfloor (open + read 128 bytes): %.0f files/s\n", floor);
     std::printf("GetFileInfo, mixed playlist:   %.0f files/s, %.2f times the floor's time"
@@ -154,9 +173,13 @@ int main(int argc, char** argv) {
       std::printf("GetFileInfo, packed GYMX:      %.0f files/s, %.2f times the floor's time\n",
                   packed, floor / packed);
     }
-    if (parsing > 0) {
-      std::printf("parsing alone, in memory:      %.0f files/s, %.0f%% of GetFileInfo's time\n",
-                  parsing, 100.0 * mixed / parsing);
+    if (timed > 0) {
+      const Playlist& playlist = ThePlaylist();
+      double times = floor / timed;
+      std::printf("GetFileInfo, MDX timed to %d loops (%.1f to %.1f s): %.0f files/s, %.2f times"
+                  " the floor's time (goal: at most %.0f): %s\n",
+                  kTimedLoops, playlist.shortestMs / 1000.0, playlist.longestMs / 1000.0, timed,
+                  times, kTimedMdxGoal, times <= kTimedMdxGoal ? "met" : "NOT met");
     }
   }
   benchmark::Shutdown();

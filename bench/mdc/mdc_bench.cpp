@@ -52,7 +52,8 @@ Bytes LargestSong() {
 }
 
 struct Setting {
-  orvela::test::ScopedTempDirectory temp;  // TMPDIR: the scratch files and the copies
+  // TMPDIR: the scratch files and the copies
+  orvela::test::TempFolder temp{"orvela-bench", orvela::test::TempFolder::Role::ProcessTemp};
   std::string input;
   Bytes song;
   size_t size = 0;

@@ -15,6 +15,10 @@
 // exchanges (a position and a state request), made by this program on its own thread
 // with the same driver link code. Goal: latencies within one pass, and under 1 ms of
 // busy time per second of playback.
+// Against a driver that has stopped answering (the stand-in's noreply fault, a new
+// driver for each try): Stop called while the thread waits for its first answer, and
+// Quit after the last of them. Goal: Stop within 6 s (one reply bound and a little),
+// Quit within 2 s.
 #include <windows.h>
 
 #include <algorithm>
@@ -296,6 +300,9 @@ void EndLoggedDrivers(const std::string& log) {
 
 void RandomPause() { RealSleep(static_cast<DWORD>(std::rand() % 30)); }
 
+// Each try against a driver that does not answer takes a reply bound: a few are enough.
+constexpr int kSilentTries = 3;
+
 // ---- the floor ----------------------------------------------------------------------------
 
 struct FloorFigures {
@@ -476,6 +483,29 @@ int main(int argc, char** argv) {
     }
   }
 
+  std::vector<double> silentStops;
+  double silentQuitMs = -1;
+  if (status == 0) {
+    // The driver the module launches next inherits this from the module's process.
+    SetEnvironmentVariableA("STANDIN_DRIVER_OPTIONS", "--fault=noreply");
+    for (int i = 0; i < kSilentTries; ++i) {
+      EndLoggedDrivers(log);
+      for (int wait = 0; wait < 500 && DriverMutexExists(); ++wait) RealSleep(10);
+      tail.Skip();
+      if (module->Play(song.c_str()) != 0 || !tail.WaitFor(" cmd=1 values=-1,0 ")) break;
+      LONGLONG t0 = Now();
+      module->Stop();
+      silentStops.push_back(TicksToMs(Now() - t0));
+    }
+    if (silentStops.size() == static_cast<size_t>(kSilentTries)) {
+      LONGLONG t0 = Now();
+      module->Quit();
+      silentQuitMs = TicksToMs(Now() - t0);
+    }
+    EndLoggedDrivers(log);
+    SetEnvironmentVariableA("STANDIN_DRIVER_OPTIONS", nullptr);
+  }
+
   std::printf("playback against the stand-in driver (%d tries each, %.0f s of playback)\n", tries,
               seconds);
   std::printf("  floor: one pass (10 ms wait + 2 exchanges)   median %7.2f ms   p99 %7.2f ms\n",
@@ -484,6 +514,12 @@ int main(int argc, char** argv) {
   PrintFigures("UnPause -> driver has it", Summarise(resumes), floor.pass);
   PrintFigures("SetOutputTime -> driver", Summarise(seeks), floor.pass);
   PrintFigures("Stop -> returns", Summarise(stops), floor.pass);
+  Figures silent = Summarise(silentStops);
+  std::printf("  %-28s median %7.2f ms   max %7.2f ms   (%zu tries; goal: within 6000 ms)\n",
+              "Stop, driver not answering", silent.median,
+              silentStops.empty() ? 0.0 : *std::max_element(silentStops.begin(), silentStops.end()),
+              silentStops.size());
+  std::printf("  %-28s %7.2f ms   (goal: within 2000 ms)\n", "Quit after it", silentQuitMs);
   std::printf(
       "  playback thread busy     %7.2f ms per s of playback   (floor %7.2f ms per s; goal: under "
       "1 ms)\n",
@@ -491,9 +527,10 @@ int main(int argc, char** argv) {
   std::printf("  playback thread CPU clock %6.2f ms per s (10 ms ticks)   passes %5.1f per s\n",
               cpuMsPerS, passesPerS);
   if (pauses.size() < static_cast<size_t>(tries) || seeks.size() < static_cast<size_t>(tries) ||
-      stops.size() < static_cast<size_t>(tries)) {
-    std::printf("  some tries did not complete (pause %zu, seek %zu, stop %zu)\n", pauses.size(),
-                seeks.size(), stops.size());
+      stops.size() < static_cast<size_t>(tries) ||
+      silentStops.size() < static_cast<size_t>(kSilentTries)) {
+    std::printf("  some tries did not complete (pause %zu, seek %zu, stop %zu, silent stop %zu)\n",
+                pauses.size(), seeks.size(), stops.size(), silentStops.size());
     status = 1;
   }
 

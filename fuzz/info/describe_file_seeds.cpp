@@ -6,6 +6,8 @@
 
 #include "support/fixture_files.h"
 #include "support/info_fixtures.h"
+#include "support/mdx_song_builder.h"
+#include "support/mdx_song_generator.h"
 
 int main(int argc, char** argv) {
   using namespace orvela::test;
@@ -23,6 +25,17 @@ int main(int argc, char** argv) {
       {"gym", stream},
       {"gymx_stored", GymxFile("Song", "Game", stream, GymxSongData::Stored)},
       {"gymx_packed", GymxFile("Song", "Game", stream, GymxSongData::Packed)},
+      // MDX songs that reach every part of the length walker. The second byte of an
+      // input picks the loop count and fade: 'e' is 1 loop, 'o' 99, both with the fade.
+      {"mdx_song", GenerateMdxSong(3, {4, 400, true, true})},
+      {"mdx_song_16", GenerateMdxSong(4, {12, 300, true, true})},
+      {"mdx_song_packed", PackMdxBody(GenerateMdxSong(5, {3, 300, true, false}))},
+      {"mdx_sync_fade",
+       MdxSongFile({MdxTrackBuilder().Fade(2).Rest(20).SyncSend(1).LoopPoint().Rest(30).LoopBack(),
+                    MdxTrackBuilder().SyncWait().ForTrack(2, {0x10}).Hold(5).Rest(4).End(),
+                    MdxTrackBuilder().RepeatStart(3).Rest(3).RepeatEscape().OpmWrite(0x12, 0xF0)
+                        .RepeatEnd().JoinLateTracks().End()},
+                   16, "So\r\n")},
   };
   for (const auto& [name, bytes] : seeds) {
     WriteFileBytes(std::string(argv[1]) + "/" + name, bytes);

@@ -4,6 +4,7 @@
 
 #include "platform/bounded.h"
 #include "platform/platform.h"
+#include "settings/paths.h"
 
 namespace orvela {
 
@@ -18,19 +19,34 @@ bool EndsInExe(const char* text, size_t end) {
          (tail[3] | 0x20) == 'e';
 }
 
-}  // namespace
+// A prefix that may be the program: its length, and whether it holds a blank and a
+// directory part (a separator or a drive colon).
+struct ProgramCandidate {
+  size_t length;
+  bool blank;
+  bool directory;
+};
 
-bool DriverApplicationName(const char* commandLine, size_t programPart, char* out, size_t size) {
-  if (size == 0) return false;
-  out[0] = '\0';
-  if (commandLine[0] == '"') return false;
+bool Exists(const char* commandLine, size_t length, ProgramFileTest isFile) {
+  char path[kPathSize];
+  if (length >= sizeof path) return false;  // no path that long can be opened
+  std::memcpy(path, commandLine, length);
+  path[length] = '\0';
+  return isFile(path);
+}
 
-  size_t best = 0;
-  bool blankBefore = false;     // a blank within the prefix scanned so far
-  bool directoryBefore = false; // a separator or drive colon within it
-  bool blankInBest = false;
-  bool directoryInBest = false;
+// The first candidate that exists as a file, else the shortest; length 0 when there is
+// none at all.
+ProgramCandidate ChooseProgram(const char* commandLine, size_t programPart, ProgramFileTest isFile) {
+  ProgramCandidate shortest{0, false, false};
+  bool blank = false;      // a blank within the prefix scanned so far
+  bool directory = false;  // a separator or drive colon within it
   size_t i = 0;
+  auto consider = [&](size_t end) {
+    ProgramCandidate candidate{end, blank, directory};
+    if (shortest.length == 0) shortest = candidate;
+    return Exists(commandLine, end, isFile) ? candidate : ProgramCandidate{0, false, false};
+  };
   while (i < programPart && commandLine[i] != '\0' && commandLine[i] != '"') {
     unsigned char c = static_cast<unsigned char>(commandLine[i]);
     if (IsLeadByte(c) && i + 1 < programPart && commandLine[i + 1] != '\0') {
@@ -39,26 +55,35 @@ bool DriverApplicationName(const char* commandLine, size_t programPart, char* ou
       continue;
     }
     if (IsBlank(static_cast<char>(c)) && EndsInExe(commandLine, i)) {
-      best = i;
-      blankInBest = blankBefore;
-      directoryInBest = directoryBefore;
+      ProgramCandidate found = consider(i);
+      if (found.length > 0) return found;
     }
-    if (IsBlank(static_cast<char>(c))) blankBefore = true;
-    if (c == '\\' || c == '/' || c == ':') directoryBefore = true;
+    if (IsBlank(static_cast<char>(c))) blank = true;
+    if (IsPathSeparator(static_cast<char>(c))) directory = true;
     ++i;
   }
   // The end of the scanned part ends the program as well when a blank or the end of the
   // line follows it.
   bool partEnds = commandLine[i] == '\0' || (i == programPart && IsBlank(commandLine[i]));
   if (partEnds && EndsInExe(commandLine, i)) {
-    best = i;
-    blankInBest = blankBefore;
-    directoryInBest = directoryBefore;
+    ProgramCandidate found = consider(i);
+    if (found.length > 0) return found;
   }
-  if (best == 0 || !blankInBest || !directoryInBest) return false;
-  if (best >= size) return false;
-  std::memcpy(out, commandLine, best);
-  out[best] = '\0';
+  return shortest;
+}
+
+}  // namespace
+
+bool DriverApplicationName(const char* commandLine, size_t programPart, ProgramFileTest isFile,
+                           char* out, size_t size) {
+  if (size == 0) return false;
+  out[0] = '\0';
+  if (commandLine[0] == '"') return false;
+  ProgramCandidate program = ChooseProgram(commandLine, programPart, isFile);
+  if (program.length == 0 || !program.blank || !program.directory) return false;
+  if (program.length >= size) return false;
+  std::memcpy(out, commandLine, program.length);
+  out[program.length] = '\0';
   return true;
 }
 

@@ -16,19 +16,23 @@ namespace {
 // The driver needs a moment to end before a new one may start with the song.
 constexpr unsigned kRestartPauseMs = 500;
 
-DriverRequest Command(int32_t code, int32_t argument) {
-  return DriverRequest{code, nullptr, {argument, 0, 0}, 2, 0, 0};
+// What a player still sends once its driver counts as not answering (Halt) waits only
+// briefly; a driver that answers again is waited for as always.
+DriverRequest BriefIfSilent(DriverPlayer* p, DriverRequest request) {
+  if (p->driverSession.driverSilent && request.replyPauses > kSilentDriverPauseLimit) {
+    request.replyPauses = kSilentDriverPauseLimit;
+  }
+  return request;
 }
 
 void Start(DriverPlayer* player) {
   DriverPlayer* p = player->self;
   if (p->started) return;
 
-  DriverRequest handOver{driver::kCommandLineCommand, p->driverSession.commandLine,
-                         {0, 0, 0}, 2, 1, 0};
   DriverReply reply;
   int32_t restart = driver::kNoRestart;
-  ExchangeRequest(&p->driverSession, 0, handOver, &reply);
+  ExchangeRequest(&p->driverSession, false, CommandLineRequest(p->driverSession.commandLine),
+                  &reply);
   if (reply.came && reply.echo == driver::kCommandLineCommand &&
       reply.byteCount >= driver::kCommandLineReplyMinBytes && reply.payloadCount >= 1) {
     if (reply.payload[0] == driver::kSongTaken) {
@@ -39,11 +43,12 @@ void Start(DriverPlayer* player) {
   }
 
   if (restart != driver::kNoRestart) {
-    DriverRequest exit{driver::kExitCommand, "", {0, 0, 0}, 1, 0, kRestartPauseMs};
-    ExchangeRequest(&p->driverSession, 0, exit, nullptr);
+    DriverRequest exit = ExitRequest("");
+    exit.holdMs = kRestartPauseMs;
+    ExchangeRequest(&p->driverSession, false, exit, nullptr);
   }
 
-  if (!p->started && OpenDriverSession(&p->driverSession, 1)) {
+  if (!p->started && OpenDriverSession(&p->driverSession, true)) {
     // A driver started here has the song from its command line; one that was running
     // already keeps what it was given.
     p->started = 1;
@@ -54,7 +59,7 @@ void Start(DriverPlayer* player) {
 void SetPaused(DriverPlayer* player, int paused) {
   DriverPlayer* p = player->self;
   int32_t state = paused == 0 ? driver::kStatePlay : driver::kStatePause;
-  ExchangeRequest(&p->driverSession, 0, Command(driver::kStateCommand, state), nullptr);
+  ExchangeRequest(&p->driverSession, false, StateRequest(state), nullptr);
 }
 
 void SetVolume(DriverPlayer* player, int volume) {
@@ -71,7 +76,7 @@ void SetPan(DriverPlayer* player, int pan) {
 
 void Halt(DriverPlayer* player) {
   DriverPlayer* p = player->self;
-  ExchangeRequest(&p->driverSession, 0, Command(driver::kStateCommand, driver::kStateStop),
+  ExchangeRequest(&p->driverSession, false, BriefIfSilent(p, StateRequest(driver::kStateStop)),
                   nullptr);
   p->started = 0;
 }
@@ -86,15 +91,13 @@ void Seek(DriverPlayer* player, int ms) {
   DriverPlayer* p = player->self;
   // Wraps rather than overflows for a target no song reaches.
   int32_t target = static_cast<int32_t>(static_cast<uint32_t>(ms) + 1u);
-  ExchangeRequest(&p->driverSession, 0, Command(driver::kPositionCommand, target), nullptr);
+  ExchangeRequest(&p->driverSession, false, SeekRequest(target), nullptr);
 }
 
 int GetPosition(DriverPlayer* player) {
   DriverPlayer* p = player->self;
-  DriverRequest ask = Command(driver::kPositionCommand, 0);
-  ask.replyValues = 2;
   DriverReply reply;
-  ExchangeRequest(&p->driverSession, 0, ask, &reply);
+  ExchangeRequest(&p->driverSession, false, PositionQuery(), &reply);
   if (reply.came && reply.echo == driver::kPositionCommand &&
       reply.byteCount >= driver::kStatusReplyMinBytes && reply.payloadCount == 2 &&
       reply.payload[0] == 0) {
@@ -110,10 +113,8 @@ int GetBitrate(DriverPlayer*) { return 0; }
 int IsPlaying(DriverPlayer* player) {
   DriverPlayer* p = player->self;
   if (!p->started) return 0;
-  DriverRequest ask = Command(driver::kStateCommand, driver::kStateQuery);
-  ask.replyValues = 2;
   DriverReply reply;
-  ExchangeRequest(&p->driverSession, 0, ask, &reply);
+  ExchangeRequest(&p->driverSession, false, StateQuery(), &reply);
   if (!reply.came || reply.echo != driver::kStateCommand ||
       reply.byteCount < driver::kStatusReplyMinBytes || reply.payloadCount != 2 ||
       reply.payload[0] != 0) {
@@ -136,9 +137,8 @@ void SendLevels(DriverPlayer* player) {
   int64_t right = base;
   if (pan > 0) left = ((127 - pan) * base) >> 7;
   if (pan < 0) right = ((pan + 127) * base) >> 7;
-  DriverRequest levels{driver::kLevelCommand, nullptr,
-                       {static_cast<int32_t>(left), static_cast<int32_t>(right), 0}, 3, 0, 0};
-  ExchangeRequest(&p->driverSession, 0, levels, nullptr);
+  ExchangeRequest(&p->driverSession, false,
+                  LevelRequest(static_cast<int32_t>(left), static_cast<int32_t>(right)), nullptr);
 }
 
 void FillPlayerOps(PlayerOps* ops) {
@@ -167,8 +167,11 @@ void InitDriverPlayer(DriverPlayer* player) {
 void ShutdownDriver(DriverSession* s) {
   DriverSession temporary{};
   if (!s) s = InitDriverSession(&temporary);
-  DriverRequest exit{driver::kExitCommand, driver::kShutdownText, {0, 0, 0}, 1, 0, 0};
-  ExchangeRequest(s, 0, exit, nullptr);
+  // At unload the host waits for this: a driver that answers takes it at once, and one
+  // that has stopped answering must not hold the host's exit.
+  DriverRequest exit = ExitRequest(driver::kShutdownText);
+  exit.replyPauses = kShutdownPauseLimit;
+  ExchangeRequest(s, false, exit, nullptr);
 }
 
 }  // namespace orvela

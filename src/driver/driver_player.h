@@ -23,6 +23,9 @@ struct PlayerOps {
   int (*IsPlaying)(DriverPlayer* player);
 };
 
+// The record's layout is the one the driver player has by design: ops first, so that
+// the player's address is the table's, then self, through which every operation
+// reaches the other fields (it always points at the record itself), then the session.
 struct DriverPlayer {
   PlayerOps ops;
   DriverPlayer* self;

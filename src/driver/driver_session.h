@@ -8,6 +8,8 @@
 
 namespace orvela {
 
+// The fields up to cursor are the session record as designed, its flags 32-bit words;
+// what follows is the module's own bookkeeping.
 struct DriverSession {
   void* mapping;                     // file mapping handle; null when none
   uint8_t* view;                     // the mapped SharedArea; null when none
@@ -18,7 +20,14 @@ struct DriverSession {
   int8_t slot;                       // 8 to 31 while open
   uint32_t cursor;                   // next byte of message to write or read
   uint32_t viewSize;                 // bytes mapped, for the bound checks
-  int32_t messageFull;               // a put did not fit: the request is not submitted
+  bool messageFull;                  // a put did not fit: the request is not submitted
+  // The first programPart bytes of commandLine are the driver setting, the only part
+  // that can name the program; written with the command line by whoever builds it.
+  // 0 (or more than the line holds) takes the whole line.
+  uint32_t programPart;
+  // The last reply awaited on this session did not come within its bound although the
+  // driver was there: until one comes again, the driver counts as not answering.
+  bool driverSilent;
 };
 
 // Pauses and budgets of the session, in milliseconds.
@@ -28,27 +37,45 @@ constexpr int kAreaRetryBudgetMs = 500;         // further area attempts after a
 constexpr int kLockAttempts = 50;
 constexpr int kIdleBudgetMs = 500;              // WaitIdle: 51 pauses at most
 // A driver that runs on, keeps its generation and never answers must not hold the
-// playback thread, Stop or Quit for ever. A driver taking a new song loads the song
-// and its PDX bank before it answers, which can take a few seconds from a slow disk;
-// 500 pauses (five seconds at the least) leave room for that and still end.
+// playback thread, Stop or Quit for ever: 500 pauses, five seconds at the least.
 constexpr int kReplyPauseLimit = 500;
+// Handing a song over is where a driver is slow: it loads the song and its PDX bank
+// (a large one, perhaps from a slow disk) before it answers. Fifteen seconds at the
+// least; a driver that goes away or resets its area still ends the wait at once.
+constexpr int kHandOverPauseLimit = 1500;
+// Once a driver has left a reply out, what is left to say to it (the halts of a
+// player that is ending) waits only this long for each reply, so that Stop does not
+// keep the host's window thread: two halts, each also waiting out the reply still
+// owed, make 24 pauses, within 500 ms in all.
+constexpr int kSilentDriverPauseLimit = 6;
+// The exit request at unload: a driver that answers takes it at once.
+constexpr int kShutdownPauseLimit = 50;
 
+// Leaves commandLine, programPart and cursor alone.
 DriverSession* InitDriverSession(DriverSession* s);
-// 1 with the area mapped, its lock taken and a slot claimed. launch allows starting
+// true with the area mapped, its lock taken and a slot claimed. launch allows starting
 // the driver with commandLine when its mutex or its area is missing.
-int OpenDriverSession(DriverSession* s, int launch);
+bool OpenDriverSession(DriverSession* s, bool launch);
 void CloseDriverSession(DriverSession* s);
 // Starts the driver process with commandLine; keeps no handle to it.
-int LaunchDriver(DriverSession* s);
+bool LaunchDriver(DriverSession* s);
 // Waits, bounded, until request equals value; then cursor is 0.
-int WaitIdle(DriverSession* s, int32_t value);
-// Waits until request equals value, the driver is gone, the area was reset or the
-// reply bound has passed; then cursor is 0.
-int WaitReply(DriverSession* s, int32_t value);
+bool WaitIdle(DriverSession* s, int32_t value);
+
+// How a wait for the driver's reply ended.
+enum class ReplyWait {
+  kAnswered,  // request holds the value waited for; cursor is 0
+  kGone,      // the driver's mutex is gone or it reset its area; or the session is closed
+  kOverdue,   // the bound passed with the driver still there: the reply may come later
+};
+// Waits at most pauses pauses until request equals value.
+ReplyWait AwaitReply(DriverSession* s, int32_t value, int pauses);
+// AwaitReply with the ordinary bound; true when answered.
+bool WaitReply(DriverSession* s, int32_t value);
 // The message routines write and read at cursor, never past the mapped area; they do
 // nothing on a session that is not open.
 void PutValue(DriverSession* s, int32_t value);
 void PutString(DriverSession* s, const char* text);
-int GetValue(DriverSession* s, int32_t* out);
+bool GetValue(DriverSession* s, int32_t* out);
 
 }  // namespace orvela

@@ -31,9 +31,9 @@ void ReleaseView(DriverSession* s) {
   s->viewSize = 0;
 }
 
-int GiveUp(DriverSession* s) {
+bool GiveUp(DriverSession* s) {
   InterlockedExchange(&s->available, 1);
-  return 0;
+  return false;
 }
 
 // Maps the area. Only the bytes the module uses are mapped: a request reaches offset
@@ -54,7 +54,7 @@ bool MapArea(DriverSession* s, HANDLE mapping) {
 
 // Finds the area, starting the driver when launch allows it. At most one process is
 // started: when the mutex is missing, or when the mutex exists but the area does not.
-bool ReachArea(DriverSession* s, int launch) {
+bool ReachArea(DriverSession* s, bool launch) {
   int budget = -1;
   for (;;) {
     if (budget > 0) {
@@ -62,7 +62,7 @@ bool ReachArea(DriverSession* s, int launch) {
       budget -= kPauseMs;
     }
     if (launch && !DriverMutexExists()) {
-      launch = 0;
+      launch = false;
       if (LaunchDriver(s)) {
         SleepMs(kAfterLaunchMs);
         budget = kAreaRetryBudgetMs;
@@ -71,7 +71,7 @@ bool ReachArea(DriverSession* s, int launch) {
     HANDLE mapping = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, driver::kAreaName);
     if (!mapping && launch) {
       // The mutex exists but the area does not: a driver that is only half there.
-      launch = 0;
+      launch = false;
       if (!LaunchDriver(s)) return false;
       SleepMs(kAfterLaunchMs);
       budget = kAreaRetryBudgetMs;
@@ -114,12 +114,13 @@ DriverSession* InitDriverSession(DriverSession* s) {
   InterlockedExchange(&s->available, 1);
   s->slot = -1;
   s->viewSize = 0;
-  s->messageFull = 0;
+  s->messageFull = false;
+  s->driverSilent = false;
   return s;
 }
 
-int OpenDriverSession(DriverSession* s, int launch) {
-  if (InterlockedExchange(&s->available, 0) != 1) return 0;
+bool OpenDriverSession(DriverSession* s, bool launch) {
+  if (InterlockedExchange(&s->available, 0) != 1) return false;
   if (!ReachArea(s, launch)) return GiveUp(s);
   if (!TakeLock(s)) {
     ReleaseView(s);
@@ -130,9 +131,9 @@ int OpenDriverSession(DriverSession* s, int launch) {
     ReleaseView(s);
     return GiveUp(s);
   }
-  s->messageFull = 0;
+  s->messageFull = false;
   s->closed = 0;
-  return 1;
+  return true;
 }
 
 void CloseDriverSession(DriverSession* s) {
@@ -146,31 +147,33 @@ void CloseDriverSession(DriverSession* s) {
   InterlockedExchange(&s->available, 1);
 }
 
-int WaitIdle(DriverSession* s, int32_t value) {
-  if (s->closed) return 0;
+bool WaitIdle(DriverSession* s, int32_t value) {
+  if (s->closed) return false;
   int budget = kIdleBudgetMs;
   while (ReadRequest(s) != value) {
-    if (budget < 0) return 0;
+    if (budget < 0) return false;
     SleepMs(kPauseMs);
     budget -= kPauseMs;
   }
   s->cursor = 0;
-  s->messageFull = 0;
-  return 1;
+  s->messageFull = false;
+  return true;
 }
 
-int WaitReply(DriverSession* s, int32_t value) {
-  if (s->closed) return 0;
-  int pauses = 0;
-  while (ReadRequest(s) != value) {
-    if (pauses == kReplyPauseLimit) return 0;
+ReplyWait AwaitReply(DriverSession* s, int32_t value, int pauses) {
+  if (s->closed) return ReplyWait::kGone;
+  for (int paused = 0; ReadRequest(s) != value; ++paused) {
+    if (paused >= pauses) return ReplyWait::kOverdue;
     SleepMs(kPauseMs);
-    ++pauses;
-    if (!GenerationUnchanged(s)) return 0;
-    if (!DriverMutexExists()) return 0;
+    if (!GenerationUnchanged(s)) return ReplyWait::kGone;
+    if (!DriverMutexExists()) return ReplyWait::kGone;
   }
   s->cursor = 0;
-  return 1;
+  return ReplyWait::kAnswered;
+}
+
+bool WaitReply(DriverSession* s, int32_t value) {
+  return AwaitReply(s, value, kReplyPauseLimit) == ReplyWait::kAnswered;
 }
 
 }  // namespace orvela

@@ -7,7 +7,7 @@
 namespace orvela {
 
 // From the start of message: code, then text when there is one, then the values
-// (the closing 0 included).
+// (the closing 0 included). Made by the named builders below, never spelled out.
 struct DriverRequest {
   int32_t code;
   const char* text;       // null: no string follows the code
@@ -15,21 +15,50 @@ struct DriverRequest {
   int valueCount;
   int replyValues;        // payload values to read after echo and byte count; 0 reads nothing
   unsigned holdMs;        // pause before closing, lock still held, once the request was sent
+  int replyPauses;        // how long the reply is awaited, in pauses
 };
 
+// StateCommand: pause (0), play (1) or stop (2); no reply is read.
+DriverRequest StateRequest(int32_t state);
+// StateCommand -1: status and state are read.
+DriverRequest StateQuery();
+// CommandLineCommand: the driver loads the song (and its bank) before it answers,
+// so the reply is awaited for the hand-over's own, longer bound.
+DriverRequest CommandLineRequest(const char* commandLine);
+// PositionCommand with the target in milliseconds plus 1; no reply is read.
+DriverRequest SeekRequest(int32_t targetPlusOne);
+// PositionCommand 0: status and position are read.
+DriverRequest PositionQuery();
+// ExitCommand with its text; the reply is awaited but not read.
+DriverRequest ExitRequest(const char* text);
+// LevelCommand with the left and right levels.
+DriverRequest LevelRequest(int32_t left, int32_t right);
+
 struct DriverReply {
-  int came;               // the driver answered
+  bool came;              // the driver answered
   int32_t echo;
   int32_t byteCount;
   int32_t payload[2];
   int payloadCount;       // payload values read: never more than the byte count covers
 };
 
-// Opens s (with launch when asked), waits for the area to be idle, writes the request,
-// hands it over, waits for the reply, reads what the request asks for, sets request
-// back to 0 and closes. reply may be null when nothing is read. Answers 1 when the
-// request was handed to the driver.
-int ExchangeRequest(DriverSession* s, int launch, const DriverRequest& request,
-                    DriverReply* reply);
+// Opens s (with launch when asked), waits for a reply still owed to an earlier request
+// (see below) and for the area to be idle, writes the request, hands it over, waits
+// for the reply, reads what the request asks for, sets request back to 0 and closes.
+// reply may be null when nothing is read. Answers true when the request was handed to
+// the driver.
+//
+// A reply that does not come within its bound, from a driver that is still there and
+// has not reset its area, is owed: a slow driver still writes it later, over whatever
+// stands in message then. The next exchange of this process therefore first waits for
+// it (at most an ordinary reply bound, and never longer than its own) and takes it
+// away before it writes a request of its own. When it does not come in that time
+// either, it is given up: a driver that drops answers to withdrawn requests would
+// otherwise never be spoken to again. The session then counts the driver as silent.
+bool ExchangeRequest(DriverSession* s, bool launch, const DriverRequest& request,
+                     DriverReply* reply);
+
+// Forgets a reply owed by a driver: for a fresh start of the driver link (tests).
+void ForgetOwedReply();
 
 }  // namespace orvela

@@ -5,7 +5,6 @@
 
 #include "driver/application_name.h"
 #include "driver/driver_session.h"
-#include "settings/configuration.h"
 #include "platform/bounded.h"
 
 namespace orvela {
@@ -18,9 +17,14 @@ PROCESS_INFORMATION LaunchProcess;
 
 static_assert(sizeof(STARTUPINFOA) == 68, "the start-up record of a 32-bit process");
 
+bool IsProgramFile(const char* path) {
+  DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 }  // namespace
 
-int LaunchDriver(DriverSession* s) {
+bool LaunchDriver(DriverSession* s) {
   std::memset(&LaunchStartup, 0, sizeof LaunchStartup);
   LaunchStartup.cb = sizeof LaunchStartup;
   LaunchStartup.dwFlags = STARTF_USESHOWWINDOW;
@@ -37,24 +41,23 @@ int LaunchDriver(DriverSession* s) {
   // blank in it is named explicitly, so that no "C:\Program.exe" is run instead.
   // Only the driver setting the line begins with can hold the program; what follows it
   // (a PDX directory, options, the song) is the module's own addition.
-  size_t settingLength = std::strlen(MDXDRVPath);
-  size_t programPart = settingLength > 0 &&
-                               std::strncmp(s->commandLine, MDXDRVPath, settingLength) == 0
-                           ? settingLength
-                           : std::strlen(s->commandLine);
+  size_t lineLength = strnlen(s->commandLine, sizeof s->commandLine);
+  size_t programPart = s->programPart > 0 && s->programPart <= lineLength ? s->programPart
+                                                                          : lineLength;
   char program[kPathSize];
   const char* applicationName =
-      DriverApplicationName(s->commandLine, programPart, program, sizeof program) ? program
-                                                                                 : nullptr;
+      DriverApplicationName(s->commandLine, programPart, &IsProgramFile, program, sizeof program)
+          ? program
+          : nullptr;
 
   if (!CreateProcessA(applicationName, s->commandLine, nullptr, nullptr, FALSE,
                       NORMAL_PRIORITY_CLASS, nullptr, startIn, &LaunchStartup,
                       &LaunchProcess)) {
-    return 0;
+    return false;
   }
   CloseHandle(LaunchProcess.hThread);
   CloseHandle(LaunchProcess.hProcess);
-  return 1;
+  return true;
 }
 
 }  // namespace orvela

@@ -21,7 +21,7 @@ bool Fits(const DriverSession* s, uint32_t count) {
 void PutValue(DriverSession* s, int32_t value) {
   if (s->closed) return;
   if (!Fits(s, 4)) {
-    s->messageFull = 1;
+    s->messageFull = true;
     return;
   }
   uint32_t bits = static_cast<uint32_t>(value);
@@ -38,7 +38,7 @@ void PutString(DriverSession* s, const char* text) {
   // be sent whole, and a cut one would name another file.
   size_t length = strnlen(text, room);
   if (length >= room) {
-    s->messageFull = 1;
+    s->messageFull = true;
     return;
   }
   volatile uint8_t* at = MessageAt(s);
@@ -47,14 +47,14 @@ void PutString(DriverSession* s, const char* text) {
   s->cursor += static_cast<uint32_t>(length) + 1;
 }
 
-int GetValue(DriverSession* s, int32_t* out) {
-  if (s->closed || !Fits(s, 4)) return 0;
+bool GetValue(DriverSession* s, int32_t* out) {
+  if (s->closed || !Fits(s, 4)) return false;
   volatile const uint8_t* at = MessageAt(s);
   uint32_t bits = 0;
   for (int i = 0; i < 4; ++i) bits |= uint32_t{at[i]} << (8 * i);
   *out = static_cast<int32_t>(bits);
   s->cursor += 4;
-  return 1;
+  return true;
 }
 
 }  // namespace orvela

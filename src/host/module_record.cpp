@@ -13,7 +13,7 @@ Slot Ignoring() {
   return reinterpret_cast<Slot>(&IgnoreHostSetting);
 }
 
-InputModule g_record = {
+InputModule InputModuleRecord = {
     kInputModuleVersion,
     kModuleDescription,
     nullptr,
@@ -46,6 +46,6 @@ InputModule g_record = {
 
 }  // namespace
 
-InputModule& ModuleRecord() { return g_record; }
+InputModule& ModuleRecord() { return InputModuleRecord; }
 
 }  // namespace orvela

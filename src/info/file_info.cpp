@@ -3,6 +3,7 @@
 
 #include "info/info_parsers.h"
 #include "info/info_readers.h"
+#include "info/song_length.h"
 #include "info/title_text.h"
 #include "nsf/nsf.h"
 #include "platform/platform.h"
@@ -52,6 +53,7 @@ void DescribeFile(const char* path, char* title, int* lengthMs) {
   switch (KindOfPath(path)) {
     case FileKind::Mdx:
       if (out) ReadMdxTitle(path, *out);
+      if (lengthMs) ReadSongLength(path, nullptr, lengthMs);
       break;
     case FileKind::Mdc:
       if (out) ReadMdcTitle(path, *out);
@@ -78,6 +80,7 @@ void DescribeImage(FileKind kind, ByteView file, const char* path, char* title, 
   switch (kind) {
     case FileKind::Mdx:
       if (out) MdxTitleFrom(file, *out);
+      if (lengthMs) SongLengthFrom(file, nullptr, lengthMs);
       break;
     case FileKind::Mdc:
       if (out && MdcTitleOffset(file, &offset)) MdcTitleFrom(file.From(offset), *out);

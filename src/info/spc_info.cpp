@@ -1,5 +1,6 @@
-// SPC titles and lengths from the ID666 text tag: song title at 0x2E, game title at
-// 0x4E, play time in seconds as up to three digits at 0xA9.
+// SPC titles and lengths from the ID666 tag: song title at 0x2E, game title at 0x4E,
+// play time in seconds at 0xA9, as up to three digits in the text form of the tag or as
+// a little-endian 16-bit number in its binary form.
 #include "info/header_reads.h"
 #include "info/info_parsers.h"
 #include "info/info_readers.h"
@@ -13,10 +14,22 @@ constexpr size_t kFieldBytes = 32;
 constexpr size_t kSecondsAt = 0xA9;
 constexpr size_t kSecondsBytes = 3;
 constexpr uint32_t kTagBytes = kSecondsAt + kSecondsBytes;
+// The binary form's play time is taken for real only from 1 second to 8190.
+constexpr uint32_t kBinarySecondsMax = 8190;
 
 // The tag's digits are compared as signed characters: bytes 0x80..0xFF count as
 // below '0'. Nothing tests against '9', so 'A' reads as the digit 17.
 bool BelowZeroDigit(uint8_t byte) { return static_cast<signed char>(byte) < '0'; }
+
+void SpcTextLengthFrom(ByteView tag, int* lengthMs) {
+  const uint8_t* digits = tag.At(kSecondsAt, kSecondsBytes);
+  if (!digits || BelowZeroDigit(digits[0])) return;
+  int seconds = 0;
+  for (size_t i = 0; i < kSecondsBytes && !BelowZeroDigit(digits[i]); ++i) {
+    seconds = seconds * 10 + (digits[i] - '0');
+  }
+  *lengthMs = seconds * 1000;
+}
 
 }  // namespace
 
@@ -25,14 +38,18 @@ void SpcTitleFrom(ByteView tag, TitleText& title) {
   AppendBracketedField(title, tag.Slice(kSongAt, kFieldBytes));
 }
 
+// The text reading first, exactly as it stands; only where it finds no length (it
+// would give the default) do the bytes count as the binary form.
 void SpcLengthFrom(ByteView tag, int* lengthMs) {
-  const uint8_t* digits = tag.At(kSecondsAt, kSecondsBytes);
-  if (!digits || BelowZeroDigit(digits[0])) return;
-  int seconds = 0;
-  for (size_t i = 0; i < kSecondsBytes && !BelowZeroDigit(digits[i]); ++i) {
-    seconds = seconds * 10 + (digits[i] - '0');
+  int text = 0;
+  SpcTextLengthFrom(tag, &text);
+  if (text != 0) {
+    *lengthMs = text;
+    return;
   }
-  *lengthMs = seconds * 1000;
+  uint32_t seconds = 0;
+  tag.LE16(kSecondsAt, &seconds);
+  if (seconds >= 1 && seconds <= kBinarySecondsMax) *lengthMs = static_cast<int>(seconds * 1000);
 }
 
 void DescribeSpc(const char* path, TitleText* title, int* lengthMs) {

@@ -4,7 +4,8 @@
 #include <windows.h>
 
 #include "hostapi/input_module.h"
-#include "nsf/nsf.h"
+#include "nsf/host_hooks.h"
+#include "nsf/nsf_song.h"
 
 namespace orvela {
 

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "hostapi/host_link.h"
-#include "nsf/nsf.h"
+#include "nsf/host_hooks.h"
+#include "nsf/nsf_song.h"
 #include "platform/try_lock.h"
 
 namespace orvela {
@@ -13,20 +14,26 @@ namespace orvela {
 namespace {
 
 struct HostWindowHook {
-  HWND window;       // null while not hooked
+  // The window whose chain of procedures holds ours; null when none does. While the
+  // hooks are removed this stays set only for a window that another subclasser took
+  // over after us: ours then stays in its chain and passes every message on.
+  HWND window;
   WNDPROC previous;  // the procedure that was in place before ours
 };
 
 // Installing and removing never overlap; a call that finds the lock busy does nothing.
 TryLock HookLock;
-volatile LONG HookedFlag = 0;
+volatile LONG HookedFlag = 0;  // the filter is on
 HostWindowHook Hooks[kHostWindowKinds];
+bool LibraryPinned = false;
 
 LRESULT HookedWindowProc(int kind, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // Read before the filter runs: it may remove the hooks, and a message it passes
   // still goes to the procedure that was there before ours.
   WNDPROC previous = Hooks[kind].previous;
   if (HookedFlag && !FilterHostMessage(window, message, wParam, lParam, kind)) return 0;
+  // The chain ends with the window: a later window of the same handle is a new one.
+  if (message == WM_NCDESTROY && Hooks[kind].window == window) Hooks[kind].window = nullptr;
   if (!previous) return DefWindowProcA(window, message, wParam, lParam);
   return CallWindowProcA(previous, window, message, wParam, lParam);
 }
@@ -41,24 +48,63 @@ LRESULT CALLBACK PlaylistWindowHook(HWND window, UINT message, WPARAM wParam, LP
   return HookedWindowProc(kHostPlaylistWindow, window, message, wParam, lParam);
 }
 
-bool Hook(int kind, HWND window, WNDPROC procedure) {
+WNDPROC HookProcedure(int kind) {
+  switch (kind) {
+    case kHostMainWindow:
+      return &MainWindowHook;
+    case kHostEqualiserWindow:
+      return &EqualiserWindowHook;
+    default:
+      return &PlaylistWindowHook;
+  }
+}
+
+WNDPROC CurrentProcedure(HWND window) {
+  return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+}
+
+bool Hook(int kind, HWND window) {
+  // Still in that window's chain, below a procedure put on it after ours: filtering
+  // again is all it takes.
+  if (Hooks[kind].window == window) return true;
+  // One record per kind: a chain that still holds ours in another window keeps it.
+  if (Hooks[kind].window && IsWindow(Hooks[kind].window)) return false;
+  Hooks[kind].window = nullptr;
   // The previous procedure is recorded before ours takes over, so a message that the
   // window's own thread dispatches in between already finds where to go.
-  auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+  WNDPROC current = CurrentProcedure(window);
   if (!current) return false;  // gone, or not a window of this process
   Hooks[kind].previous = current;
   LONG_PTR replaced =
-      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HookProcedure(kind)));
   if (replaced == 0) return false;
   Hooks[kind].previous = reinterpret_cast<WNDPROC>(replaced);
   Hooks[kind].window = window;
   return true;
 }
 
+// Once another subclasser's chain leads into this library, the library must outlive
+// every such chain: the host may unload it, and the other procedure, when it removes
+// itself, puts ours back. Pinned, it stays loaded for the rest of the process.
+void PinLibrary() {
+  if (LibraryPinned) return;
+  HMODULE self = nullptr;
+  LibraryPinned = GetModuleHandleExA(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+      reinterpret_cast<LPCSTR>(&MainWindowHook), &self) != 0;
+}
+
 void Unhook(int kind) {
-  if (!Hooks[kind].window) return;
-  SetWindowLongPtrA(Hooks[kind].window, GWLP_WNDPROC,
-                    reinterpret_cast<LONG_PTR>(Hooks[kind].previous));
+  HWND window = Hooks[kind].window;
+  if (!window) return;
+  if (CurrentProcedure(window) != HookProcedure(kind)) {
+    // Someone subclassed the window after us and holds ours as its previous one:
+    // putting the old procedure back would cut it out of the chain. Ours stays, and
+    // passes everything on now that the filter is off.
+    PinLibrary();
+    return;
+  }
+  SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Hooks[kind].previous));
   Hooks[kind].window = nullptr;
 }
 
@@ -87,7 +133,7 @@ void* FindThreadWindow(const char* className, unsigned long thread) {
 }
 
 void* HookedWindow(int kind) {
-  if (kind < 0 || kind >= kHostWindowKinds) return nullptr;
+  if (kind < 0 || kind >= kHostWindowKinds || !HookedFlag) return nullptr;
   return Hooks[kind].window;
 }
 
@@ -95,13 +141,13 @@ void InstallHooks() {
   if (!HookLock.Take()) return;
   HWND main = static_cast<HWND>(HostMainWindow());
   // Without the main window hooked the others would only see half the commands.
-  if (!HookedFlag && main && Hook(kHostMainWindow, main, &MainWindowHook)) {
+  if (!HookedFlag && main && Hook(kHostMainWindow, main)) {
     DWORD thread = GetWindowThreadProcessId(main, nullptr);
     if (HWND equaliser = static_cast<HWND>(FindThreadWindow("Winamp EQ", thread))) {
-      Hook(kHostEqualiserWindow, equaliser, &EqualiserWindowHook);
+      Hook(kHostEqualiserWindow, equaliser);
     }
     if (HWND playlist = static_cast<HWND>(FindThreadWindow("Winamp PE", thread))) {
-      Hook(kHostPlaylistWindow, playlist, &PlaylistWindowHook);
+      Hook(kHostPlaylistWindow, playlist);
     }
     InterlockedExchange(&HookedFlag, 1);
   }
@@ -110,10 +156,10 @@ void InstallHooks() {
 
 void RemoveHooks() {
   if (!HookLock.Take()) return;
-  if (HookedFlag) {
-    InterlockedExchange(&HookedFlag, 0);
-    for (int kind = 0; kind < kHostWindowKinds; ++kind) Unhook(kind);
-  }
+  InterlockedExchange(&HookedFlag, 0);
+  // Also a procedure left in a chain by an earlier removal: once the other subclasser
+  // has taken itself off, ours is in front again and the old one goes back.
+  for (int kind = 0; kind < kHostWindowKinds; ++kind) Unhook(kind);
   HookLock.Release();
 }
 

@@ -1,6 +1,6 @@
 // The current NSF song and the song count, taken from the file's header when an NSF
 // file is about to play.
-#include "nsf/nsf.h"
+#include "nsf/nsf_song.h"
 
 #include "nsf/nsf_layout.h"
 #include "platform/platform.h"
@@ -12,6 +12,12 @@ volatile int SongCount = 1;
 char LastNsfPath[kPathSize];
 
 int CurrentSong() { return CurrentSongNumber; }
+
+void ResetNsfSongState() {
+  CurrentSongNumber = 1;
+  SongCount = 1;
+  LastNsfPath[0] = '\0';
+}
 
 void TakeNsfSong(const char* path) {
   int count = 1;

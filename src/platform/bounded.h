@@ -55,6 +55,9 @@ inline uint32_t ReadBE32(const uint8_t* bytes) {
   return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
          bytes[3];
 }
+inline uint32_t ReadLE16(const uint8_t* bytes) {
+  return (uint32_t{bytes[1]} << 8) | bytes[0];
+}
 inline uint32_t ReadLE32(const uint8_t* bytes) {
   return (uint32_t{bytes[3]} << 24) | (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[1]} << 8) |
          bytes[0];
@@ -88,6 +91,11 @@ struct ByteView {
   bool BE32(size_t offset, uint32_t* out) const {
     if (!Has(offset, 4)) return false;
     *out = ReadBE32(data + offset);
+    return true;
+  }
+  bool LE16(size_t offset, uint32_t* out) const {
+    if (!Has(offset, 2)) return false;
+    *out = ReadLE16(data + offset);
     return true;
   }
   bool LE32(size_t offset, uint32_t* out) const {

@@ -61,6 +61,10 @@ bool IsLeadByte(unsigned char byte);
 // 0 for a single-byte code page). The Win32 side always asks the system.
 void SetLeadByteCodePage(unsigned codePage);
 
+// The seam's own state back to how a process starts: natively the lead-byte test
+// follows code page 932 again. Nothing to do on Win32, where the system holds it.
+void ResetPlatform();
+
 // The system's case-insensitive comparison (lstrcmpiA on Windows); 0 when equal.
 int CompareNoCase(const char* a, const char* b);
 

@@ -13,8 +13,10 @@
 namespace orvela {
 
 namespace {
-unsigned g_codePage = 932;
-}
+// What a Japanese Windows answers, where the module's users are.
+constexpr unsigned kStartCodePage = 932;
+unsigned LeadByteCodePage = kStartCodePage;
+}  // namespace
 
 File File::Open(const char* path, FileMode mode, OpenStatus* status) {
   int flags = O_RDONLY;
@@ -108,7 +110,7 @@ uint32_t TempDirectory(char* buffer, uint32_t size) {
 bool DeletePath(const char* path) { return ::unlink(path) == 0; }
 
 bool IsLeadByte(unsigned char byte) {
-  switch (g_codePage) {
+  switch (LeadByteCodePage) {
     case 932:  // Shift-JIS
       return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
     case 936:  // GBK
@@ -120,7 +122,9 @@ bool IsLeadByte(unsigned char byte) {
   }
 }
 
-void SetLeadByteCodePage(unsigned codePage) { g_codePage = codePage; }
+void SetLeadByteCodePage(unsigned codePage) { LeadByteCodePage = codePage; }
+
+void ResetPlatform() { LeadByteCodePage = kStartCodePage; }
 
 int CompareNoCase(const char* a, const char* b) { return ::strcasecmp(a, b); }
 

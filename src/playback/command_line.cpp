@@ -5,7 +5,7 @@
 
 #include "settings/configuration.h"
 #include "settings/paths.h"
-#include "nsf/nsf.h"
+#include "nsf/nsf_song.h"
 #include "platform/bounded.h"
 
 namespace orvela {
@@ -47,6 +47,10 @@ int BuildCommandLine(char* commandLine, const char* pdxDirectory, const char* pa
   if (!fits) return 0;
   std::memcpy(commandLine, line, std::strlen(line) + 1);
   return 1;
+}
+
+unsigned DriverProgramPart() {
+  return static_cast<unsigned>(strnlen(MDXDRVPath, sizeof MDXDRVPath));
 }
 
 }  // namespace orvela

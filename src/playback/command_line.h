@@ -10,4 +10,8 @@ namespace orvela {
 // the driver a wrong path.
 int BuildCommandLine(char* commandLine, const char* pdxDirectory, const char* path);
 
+// How many bytes at the start of every command line BuildCommandLine writes are the
+// driver setting: the only part that can name the driver program when it is started.
+unsigned DriverProgramPart();
+
 }  // namespace orvela

@@ -8,7 +8,7 @@
 #include "settings/file_kind.h"
 #include "info/file_info.h"
 #include "mdc/convert.h"
-#include "nsf/nsf.h"
+#include "nsf/host_hooks.h"
 #include "playback/command_line.h"
 #include "playback/playback.h"
 #include "playback/playback_state.h"
@@ -57,16 +57,17 @@ const char* PrepareByExtension(const char* path, char* pdxDirectory) {
 
 DriverPlayer* CreatePlayer(const char* path) {
   DeleteAllScratch();
-  char PdxDirectory[kPathSize] = "";
+  char pdxDirectory[kPathSize] = "";
   auto* player = static_cast<DriverPlayer*>(std::calloc(1, sizeof(DriverPlayer)));
   if (!player) return nullptr;
   RemoveHooks();
-  const char* prepared = PrepareByExtension(path, PdxDirectory);
-  if (!BuildCommandLine(player->driverSession.commandLine, PdxDirectory, prepared)) {
+  const char* prepared = PrepareByExtension(path, pdxDirectory);
+  if (!BuildCommandLine(player->driverSession.commandLine, pdxDirectory, prepared)) {
     std::free(player);
     return nullptr;
   }
   InitDriverPlayer(player);
+  player->driverSession.programPart = DriverProgramPart();
   return player;
 }
 

@@ -7,10 +7,10 @@
 
 namespace orvela {
 
-constexpr LONG StopRequest = 2;
-constexpr LONG PauseRequest = 4;
-constexpr LONG ResumeRequest = 8;
-constexpr LONG SeekRequest = 16;
+constexpr LONG kStopRequest = 2;
+constexpr LONG kPauseRequest = 4;
+constexpr LONG kResumeRequest = 8;
+constexpr LONG kSeekRequest = 16;
 
 constexpr DWORD kPassWaitMs = 10;
 
@@ -27,10 +27,17 @@ extern HANDLE ThreadDoneEvent;  // manual reset; signalled whenever no playback 
 // left this library's code; Quit waits on the handle so that the host never unloads
 // the library under it.
 extern HANDLE LastPlaybackThread;
-extern const int ThreadPriorities[7];
+extern const int kThreadPriorities[7];
 
 void PostRequest(LONG bit);
 void PlaybackThread(DriverPlayer* player);
 DriverPlayer* CreatePlayer(const char* path);
+
+// Closes RequestEvent, then ThreadDoneEvent, each that exists, and leaves both null.
+void CloseEvents();
+// Everything of this file back to its state before Init: no events, no thread handle,
+// nothing pending, both locks free, every number 0. For tests between their cases,
+// with no playback thread running; the module itself starts once per load.
+void ResetPlayback();
 
 }  // namespace orvela

@@ -10,18 +10,18 @@ namespace {
 int PriorityFor(int index) {
   // Only 0 and 3 ever come; anything else gets normal priority.
   if (index < 0 || index > 6) index = 3;
-  return ThreadPriorities[index];
+  return kThreadPriorities[index];
 }
 
 // Carries out the first request present; the others taken with it are dropped.
 void CarryOut(DriverPlayer* player, LONG taken) {
-  if (taken & PauseRequest) {
+  if (taken & kPauseRequest) {
     PausedFlag = 1;
     player->ops.SetPaused(player, 1);
-  } else if (taken & ResumeRequest) {
+  } else if (taken & kResumeRequest) {
     PausedFlag = 0;
     player->ops.SetPaused(player, 0);
-  } else if (taken & SeekRequest) {
+  } else if (taken & kSeekRequest) {
     // The target is not set back to 0 afterwards: a SetOutputTime that comes while this
     // seek is being exchanged stores its own target and posts again, and clearing it now
     // would send that next seek to the start of the song. A target used twice only
@@ -40,7 +40,11 @@ void PlaybackThread(DriverPlayer* player) {
   player->ops.Start(player);
   LONG taken = 0;
   int lastBitrate = -1;
-  if (player->ops.IsPlaying(player)) {
+  // A Stop that came while the song was handed over (which may take that exchange's
+  // whole bound) ends the playback here: asking the driver first would add a reply
+  // bound of its own to what the host waits for.
+  bool stoppedDuringStart = (PendingRequests & kStopRequest) != 0;
+  if (!stoppedDuringStart && player->ops.IsPlaying(player)) {
     for (;;) {
       OutputTimeMs = player->ops.GetPosition(player);
       int bitrate = player->ops.GetBitrate(player);
@@ -55,9 +59,9 @@ void PlaybackThread(DriverPlayer* player) {
         // stop, and never a pause, resume or seek.
         taken = InterlockedExchange(&PendingRequests, 0);
       } else if (wait != WAIT_TIMEOUT) {
-        taken = StopRequest;  // a failed wait cannot tell requests any more
+        taken = kStopRequest;  // a failed wait cannot tell requests any more
       }
-      if (taken & StopRequest) break;
+      if (taken & kStopRequest) break;
       CarryOut(player, taken);
       taken = 0;
       if (!player->ops.IsPlaying(player)) break;
@@ -69,7 +73,7 @@ void PlaybackThread(DriverPlayer* player) {
   // A song that ends while the host is stopping it has not ended by itself for the
   // host: a notice now would make it move on to its next entry after the user pressed
   // stop. Stop keeps its bit posted until this thread is gone, so a pending bit is seen.
-  bool stopAsked = (PendingRequests & StopRequest) != 0;
+  bool stopAsked = (PendingRequests & kStopRequest) != 0;
   if (taken == 0 && !stopAsked) {
     PostMessageA(static_cast<HWND>(HostMainWindow()), kEndOfPlaybackMessage, 0, 0);
   }

@@ -1,6 +1,6 @@
 // Start-up, shut-down and the request entries of the host.
 #include "driver/driver_player.h"
-#include "nsf/nsf.h"
+#include "nsf/host_hooks.h"
 #include "playback/playback.h"
 #include "playback/playback_state.h"
 #include "prepare/scratch.h"
@@ -9,13 +9,6 @@ namespace orvela {
 
 namespace {
 constexpr DWORD kThreadExitWaitMs = 2000;
-
-void CloseEvent(HANDLE* event) {
-  if (*event) {
-    CloseHandle(*event);
-    *event = nullptr;
-  }
-}
 }  // namespace
 
 void Init() {
@@ -42,8 +35,7 @@ void Quit() {
   RemoveHooks();
   ShutdownDriver(nullptr);
   DeleteAllScratch();
-  CloseEvent(&RequestEvent);
-  CloseEvent(&ThreadDoneEvent);
+  CloseEvents();
 }
 
 void PostRequest(LONG bit) {
@@ -52,15 +44,15 @@ void PostRequest(LONG bit) {
   SetEvent(RequestEvent);
 }
 
-void Pause() { PostRequest(PauseRequest); }
-void UnPause() { PostRequest(ResumeRequest); }
+void Pause() { PostRequest(kPauseRequest); }
+void UnPause() { PostRequest(kResumeRequest); }
 int IsPaused() { return PausedFlag; }
 
 void Stop() {
   if (!StopLock.Take()) return;
   // Posted again every pass: a Play still preparing its file discards what came before.
   while (!PlayIdle.IsFree()) {
-    PostRequest(StopRequest);
+    PostRequest(kStopRequest);
     if (!ThreadDoneEvent) {
       Sleep(kPassWaitMs);
     } else if (WaitForSingleObject(ThreadDoneEvent, kPassWaitMs) != WAIT_TIMEOUT &&
@@ -78,7 +70,7 @@ int GetOutputTime() { return OutputTimeMs; }
 
 void SetOutputTime(int ms) {
   InterlockedExchange(&SeekTargetMs, ms);
-  PostRequest(SeekRequest);
+  PostRequest(kSeekRequest);
 }
 
 }  // namespace orvela

@@ -5,6 +5,7 @@
 #include "prepare/lzx.h"
 #include "prepare/mdx_image.h"
 #include "settings/configuration.h"
+#include "settings/paths.h"
 
 namespace orvela {
 
@@ -58,8 +59,7 @@ void DirectoryOf(char* directory, const char* path) {
   // counts as a separator here.
   size_t cut = 0;
   for (size_t i = 0; path[i] != '\0'; ++i) {
-    char c = path[i];
-    if (c == '/' || c == ':' || c == '\\') cut = i + 1;
+    if (IsPathSeparator(path[i])) cut = i + 1;
   }
   if (cut >= kPathSize) cut = 0;  // no directory that fits a path either
   std::memcpy(directory, path, cut);

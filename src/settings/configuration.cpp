@@ -12,6 +12,8 @@ char PdxSearchPaths[kPdxSearchPathCount][kPathSize];
 char HostFileTypes[kHostFileTypesSize];
 char IniPath[kPathSize];
 char MDXDRVPath[kPathSize];
+int SongLoops;
+int SongFadeMs;
 
 namespace {
 
@@ -28,15 +30,43 @@ void AppendHostPair(size_t* position, const char* extensions, const char* descri
   *position += a + b;
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+// A key holding a plain decimal number from 0 to max. Anything else (missing, empty, a
+// sign, a blank inside, any other character, a number out of range, a value too long
+// for the buffer to tell) reads as 0, the default of both song length settings: a typo
+// leaves the lengths as they were rather than guessing.
+int ReadNumberUpTo(IniReader reader, void* context, const char* key, int max) {
+  char value[16] = "";
+  reader(key, "", value, sizeof value, context);
+  size_t length = strnlen(value, sizeof value);
+  if (length == 0 || length + 1 >= sizeof value) return 0;
+  long number = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (value[i] < '0' || value[i] > '9') return 0;
+    number = number * 10 + (value[i] - '0');
+    if (number > max) return 0;
+  }
+  return static_cast<int>(number);
+}
 
-}  // namespace
-
-void BuildConfiguration(IniReader reader, void* context) {
+// IniPath stays: it is set before the keys are read, and names where they come from.
+void ClearReadSettings() {
   std::memset(FileTypeTable, 0, sizeof FileTypeTable);
   std::memset(PdxSearchPaths, 0, sizeof PdxSearchPaths);
   std::memset(HostFileTypes, 0, sizeof HostFileTypes);
   std::memset(MDXDRVPath, 0, sizeof MDXDRVPath);
+  SongLoops = 0;
+  SongFadeMs = 0;
+}
+
+}  // namespace
+
+void ResetSettings() {
+  ClearReadSettings();
+  std::memset(IniPath, 0, sizeof IniPath);
+}
+
+void BuildConfiguration(IniReader reader, void* context) {
+  ClearReadSettings();
 
   reader("MDXDRVPath", kDefaultDriverPath, MDXDRVPath, kPathSize, context);
 
@@ -75,7 +105,7 @@ void BuildConfiguration(IniReader reader, void* context) {
     reader(key, "", slot, kPathSize, context);
     size_t length = std::strlen(slot);
     if (length == 0) continue;
-    if (!IsSeparator(slot[length - 1])) {
+    if (!IsPathSeparator(slot[length - 1])) {
       // A directory of 259 characters has no room for its separator. Without one it
       // would glue onto the bank's name, and any name would take the candidate past
       // the path limit anyway, so the value is left out and the slot reused.
@@ -89,6 +119,9 @@ void BuildConfiguration(IniReader reader, void* context) {
     ++m;
   }
   for (int j = m; j < kPdxSearchPathCount; ++j) PdxSearchPaths[j][0] = '\0';
+
+  SongLoops = ReadNumberUpTo(reader, context, "SongLoops", kSongLoopsMax);
+  SongFadeMs = ReadNumberUpTo(reader, context, "SongFadeMs", kSongFadeMsMax);
 }
 
 bool SetIniPathFromLibrary(const char* libraryFullPath) {

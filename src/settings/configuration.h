@@ -29,6 +29,14 @@ extern char HostFileTypes[kHostFileTypesSize];
 extern char IniPath[kPathSize];
 extern char MDXDRVPath[kPathSize];
 
+// Song lengths computed from the song itself (MDX and MDC): SongLoops is the loop count
+// the driver plays a looping song to (1 to 99; 0 keeps the fixed default length), and
+// SongFadeMs the fade the driver plays after it, added to such a song's length.
+constexpr int kSongLoopsMax = 99;
+constexpr int kSongFadeMsMax = 600000;
+extern int SongLoops;
+extern int SongFadeMs;
+
 // Reads one key of the section into buffer (size bytes with the NUL), default when
 // missing; answers the number of characters copied.
 using IniReader = int (*)(const char* key, const char* defaultValue, char* buffer,
@@ -37,6 +45,10 @@ using IniReader = int (*)(const char* key, const char* defaultValue, char* buffe
 // Fills the driver path, the file-type table, the host's file-type list and the PDX
 // search paths from reader. Everything is cleared first, so it may run more than once.
 void BuildConfiguration(IniReader reader, void* context);
+
+// Every setting back to its state before loading: the tables zero-filled, IniPath and
+// the driver path empty. The module loads once; tests start their cases from here.
+void ResetSettings();
 
 // Sets IniPath from the library's full path: its extension replaced by ".ini" (a name
 // without extension gets ".ini" appended). An empty or over-long path leaves IniPath

@@ -9,8 +9,6 @@ namespace orvela {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == ':' || c == '\\'; }
-
 // The offset of the dot that starts path's extension, or -1 when it has none. A lead
 // byte takes the byte after it along unexamined; a lead byte right before the NUL is
 // an ordinary byte, so the walk never steps past the end.
@@ -22,7 +20,7 @@ ptrdiff_t ExtensionDot(const char* path) {
       ++i;
     } else if (c == '.') {
       dot = i;
-    } else if (IsSeparator(path[i])) {
+    } else if (IsPathSeparator(path[i])) {
       dot = -1;
     }
   }
@@ -75,10 +73,9 @@ int ExtensionInList(const char* ext, const char* list) {
   }
 }
 
-bool PathExtensionIn(const char* path, const char* list, size_t bufferSize) {
+bool PathExtensionIn(const char* path, const char* list) {
   char ext[kTextSize];
-  if (bufferSize > sizeof ext) bufferSize = sizeof ext;
-  if (!ExtensionOf(ext, bufferSize, path)) return false;
+  if (!ExtensionOf(ext, sizeof ext, path)) return false;
   return ExtensionInList(ext, list) == 1;
 }
 

@@ -6,6 +6,11 @@
 
 namespace orvela {
 
+// A byte that ends a directory or drive part of a path: '\', '/' or ':'. Every caller
+// tests a single byte; whether the bytes before it form a double-byte character is
+// each caller's own decision.
+inline bool IsPathSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+
 // dst receives src without its extension: the last dot that no '/', ':' or '\' follows,
 // and everything behind it. When that result does not fit dstSize bytes with its NUL,
 // dst is left empty and the answer is false (a cut path would name another file).
@@ -21,8 +26,9 @@ bool ExtensionOf(char* dst, size_t dstSize, const char* path);
 // An entry longer than 127 characters matches nothing.
 int ExtensionInList(const char* ext, const char* list);
 
-// ExtensionOf into a buffer of bufferSize bytes followed by ExtensionInList; a path
-// whose extension does not fit the buffer is in no list.
-bool PathExtensionIn(const char* path, const char* list, size_t bufferSize = 128);
+// ExtensionOf into a 128-byte buffer followed by ExtensionInList; a path whose
+// extension does not fit the buffer is in no list. (A smaller buffer would change no
+// answer for the fixed lists: every entry of those is short.)
+bool PathExtensionIn(const char* path, const char* list);
 
 }  // namespace orvela

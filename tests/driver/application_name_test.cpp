@@ -11,6 +11,12 @@ namespace {
 
 constexpr size_t kWholeLine = static_cast<size_t>(-1);
 
+bool NothingExists(const char*) { return false; }
+
+// The one file that exists for ExistsOnly; null: none.
+const char* ExistingFile = nullptr;
+bool ExistsOnly(const char* path) { return ExistingFile && std::strcmp(path, ExistingFile) == 0; }
+
 TEST(DriverApplicationName, OnlyAnUnquotedDirectoryPathWithABlankIsNamed) {
   struct Case {
     const char* commandLine;
@@ -22,9 +28,8 @@ TEST(DriverApplicationName, OnlyAnUnquotedDirectoryPathWithABlankIsNamed) {
       {"C:\\Program Files\\Winamp\\Plugins\\MDXDRV.EXE /A2", "C:\\Program Files\\Winamp\\Plugins\\MDXDRV.EXE"},
       {"C:\\Program Files\\mdxdrv.exe", "C:\\Program Files\\mdxdrv.exe"},
       {"C:\\Program Files\\mdxdrv.exe\t/A2", "C:\\Program Files\\mdxdrv.exe"},
-      // The longest such prefix: a directory may itself end in ".exe ".
-      {"C:\\Program Files\\old.exe tools\\mdxdrv.exe /A2 \"x.mdx\"",
-       "C:\\Program Files\\old.exe tools\\mdxdrv.exe"},
+      // Of several prefixes ending in ".exe ", none existing: the shortest.
+      {"C:\\Program Files\\old.exe tools\\mdxdrv.exe /A2 \"x.mdx\"", "C:\\Program Files\\old.exe"},
       {"D:\\my drv/mdxdrv.Exe /A2", "D:\\my drv/mdxdrv.Exe"},
       // The song's path is always quoted; nothing inside it is taken for the program.
       {"C:\\Program Files\\mdxdrv.exe /A2 \"C:\\dir.exe x\\a.mdx\"", "C:\\Program Files\\mdxdrv.exe"},
@@ -41,10 +46,52 @@ TEST(DriverApplicationName, OnlyAnUnquotedDirectoryPathWithABlankIsNamed) {
   };
   for (const Case& c : cases) {
     char out[260] = "junk";
-    bool named = DriverApplicationName(c.commandLine, std::strlen(c.commandLine), out, sizeof out);
+    bool named = DriverApplicationName(c.commandLine, std::strlen(c.commandLine), &NothingExists, out, sizeof out);
     EXPECT_EQ(c.program != nullptr, named) << c.commandLine;
     EXPECT_STREQ(c.program ? c.program : "", out) << c.commandLine;
   }
+}
+
+// The candidates end in ".exe" before a blank or the end and are tried shortest first:
+// the first that exists as a file is the program, and when none exists, the shortest.
+// Only a program whose path holds a blank and a directory is named.
+TEST(DriverApplicationName, TheShortestExistingCandidateIsTheProgram) {
+  struct Case {
+    const char* what;
+    const char* commandLine;
+    const char* existing;  // the one file there is; null: none
+    const char* program;   // null: the command line alone names the program
+  };
+  const Case cases[] = {
+      {"options holding .exe, the program without a blank",
+       "C:\\mdxdrv\\mdxdrv.exe /A2 /Lc:\\tools\\x.exe /B", "C:\\mdxdrv\\mdxdrv.exe", nullptr},
+      {"options holding .exe, none existing", "C:\\mdxdrv\\mdxdrv.exe /A2 /Lc:\\tools\\x.exe /B",
+       nullptr, nullptr},
+      {"options holding .exe, a program with a blank",
+       "C:\\my drv\\mdxdrv.exe /A2 /Lc:\\tools\\x.exe /B", "C:\\my drv\\mdxdrv.exe",
+       "C:\\my drv\\mdxdrv.exe"},
+      {"options holding .exe, none existing, a program with a blank",
+       "C:\\my drv\\mdxdrv.exe /A2 /Lc:\\tools\\x.exe /B", nullptr, "C:\\my drv\\mdxdrv.exe"},
+      {"a directory name holding .exe", "C:\\Program Files\\old.exe tools\\mdxdrv.exe /A2",
+       "C:\\Program Files\\old.exe tools\\mdxdrv.exe", "C:\\Program Files\\old.exe tools\\mdxdrv.exe"},
+      {"a directory name holding .exe and a file of that name",
+       "C:\\Program Files\\old.exe tools\\mdxdrv.exe /A2", "C:\\Program Files\\old.exe",
+       "C:\\Program Files\\old.exe"},
+      {"a directory name holding .exe, none existing",
+       "C:\\Program Files\\old.exe tools\\mdxdrv.exe /A2", nullptr, "C:\\Program Files\\old.exe"},
+      {"the shortest missing, a longer one exists", "C:\\a.exe b\\c.exe", "C:\\a.exe b\\c.exe",
+       "C:\\a.exe b\\c.exe"},
+      {"another file that exists changes nothing", "C:\\my drv\\mdxdrv.exe /A2",
+       "C:\\my drv\\other.exe", "C:\\my drv\\mdxdrv.exe"},
+  };
+  for (const Case& c : cases) {
+    ExistingFile = c.existing;
+    char out[260] = "junk";
+    bool named = DriverApplicationName(c.commandLine, std::strlen(c.commandLine), &ExistsOnly, out, sizeof out);
+    EXPECT_EQ(c.program != nullptr, named) << c.what;
+    EXPECT_STREQ(c.program ? c.program : "", out) << c.what;
+  }
+  ExistingFile = nullptr;
 }
 
 TEST(DriverApplicationName, DoubleByteCharactersAreSteppedOverWhole) {
@@ -52,17 +99,17 @@ TEST(DriverApplicationName, DoubleByteCharactersAreSteppedOverWhole) {
   ASSERT_TRUE(IsLeadByte(0x95)) << "needs code page 932";
   char out[260];
   // 0x95 0x5C is one character: its second byte is no directory separator.
-  EXPECT_FALSE(DriverApplicationName("\x95\x5C drv.exe /A2 \"a.mdx\"", kWholeLine, out, sizeof out));
-  EXPECT_TRUE(DriverApplicationName("C:\\\x95\x5C dir\\drv.exe /A2", kWholeLine, out, sizeof out));
+  EXPECT_FALSE(DriverApplicationName("\x95\x5C drv.exe /A2 \"a.mdx\"", kWholeLine, &NothingExists, out, sizeof out));
+  EXPECT_TRUE(DriverApplicationName("C:\\\x95\x5C dir\\drv.exe /A2", kWholeLine, &NothingExists, out, sizeof out));
   EXPECT_STREQ("C:\\\x95\x5C dir\\drv.exe", out);
 }
 
 TEST(DriverApplicationName, APathThatDoesNotFitIsNotNamed) {
   char out[16] = "junk";
-  EXPECT_FALSE(DriverApplicationName("C:\\Program Files\\mdxdrv.exe /A2", kWholeLine, out, sizeof out));
+  EXPECT_FALSE(DriverApplicationName("C:\\Program Files\\mdxdrv.exe /A2", kWholeLine, &NothingExists, out, sizeof out));
   EXPECT_STREQ("", out);
   char exact[28];
-  EXPECT_TRUE(DriverApplicationName("C:\\Program Files\\mdxdrv.exe /A2", kWholeLine, exact, sizeof exact));
+  EXPECT_TRUE(DriverApplicationName("C:\\Program Files\\mdxdrv.exe /A2", kWholeLine, &NothingExists, exact, sizeof exact));
 }
 
 // The module appends a PDX directory and options behind the driver setting; a
@@ -92,7 +139,7 @@ TEST(DriverApplicationName, OnlyTheDriverSettingCanHoldTheProgram) {
   };
   for (const Case& c : cases) {
     char out[260] = "junk";
-    bool named = DriverApplicationName(c.commandLine, std::strlen(c.setting), out, sizeof out);
+    bool named = DriverApplicationName(c.commandLine, std::strlen(c.setting), &NothingExists, out, sizeof out);
     EXPECT_EQ(c.program != nullptr, named) << c.commandLine;
     EXPECT_STREQ(c.program ? c.program : "", out) << c.commandLine;
   }

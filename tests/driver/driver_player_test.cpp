@@ -6,10 +6,12 @@
 
 #include "driver/area_driver.h"
 #include "driver/driver_player.h"
+#include "driver/exchange.h"
 #include "driver/message_bytes.h"
 #include "driver/protocol.h"
 #include "driver/test_files.h"
 #include "driver/test_player.h"
+#include "support/fixture_files.h"
 
 namespace orvela {
 namespace {
@@ -167,15 +169,40 @@ TEST(DriverPlayer, HaltThenDestroySendsTwoStops) {
   EXPECT_EQ(2u, driver.Seen().size());
 }
 
+// Once a question went unanswered, the halts of the ending player wait only briefly
+// for their reply; after an answer the driver is waited for as always. The driver looks
+// a while after each halt came whether the player still waits for it.
+TEST(DriverPlayer, HaltsWaitBrieflyOnlyWhileTheDriverIsNotAnswering) {
+  ForgetOwedReply();
+  AreaDriver driver;
+  ASSERT_TRUE(driver.Ready());
+  std::vector<bool> stillWaiting;  // per halt, read once the driver is done
+  driver.Serve([&](const SeenRequest& seen) {
+    if (test::CodeOf(seen) == driver::kStateCommand && seen.message[4] == 2) {
+      Sleep(300);
+      stillWaiting.push_back(driver.Request() == seen.slot);
+      return test::Reply({1, 8, 0, 2});  // written whether or not anybody still waits
+    }
+    if (test::CodeOf(seen) == driver::kPositionCommand) return test::Reply({4, 8, 0, 10});
+    return Response{Act::Ignore, {}};  // the state question goes unanswered
+  });
+  PlayerHandle player(test::NewPlayer(""));
+  player->started = 1;
+  EXPECT_EQ(0, player->ops.IsPlaying(player.get()));
+  player->ops.Halt(player.get());
+  EXPECT_EQ(10, player->ops.GetPosition(player.get())) << "answered again";
+  player->ops.Halt(player.get());
+  ASSERT_TRUE(driver.WaitForRequests(4, 5000));
+  EXPECT_EQ((std::vector<bool>{false, true}), stillWaiting);
+  EXPECT_EQ(0, driver.Request());
+}
+
 TEST(DriverPlayer, PriorityAndBitrateAskNobody) {
   AreaDriver driver;
   ASSERT_TRUE(driver.Ready());
   AnswerAll(driver, {1, 0});
   PlayerHandle player(test::NewPlayer(""));
-  const int32_t saved = PriorityIndex;
-  PriorityIndex = 3;
-  EXPECT_EQ(3, player->ops.GetPriority(player.get()));
-  PriorityIndex = saved;
+  player->ops.GetPriority(player.get());  // its answer is the index Init chose (tests/playback)
   EXPECT_EQ(0, player->ops.GetBitrate(player.get()));
   EXPECT_FALSE(driver.WaitForRequests(1, 100));
 }
@@ -194,8 +221,8 @@ TEST(DriverStart, TheAnswerToTheCommandLineDecidesWhatFollows) {
       {"bad echo", {4, 4, 5}, 1},
       {"short count", {3, 3, 5}, 1},
   };
-  test::StandinTempDir markDirectory{"orvela-start"};
-  std::string marks = markDirectory.File("marks.txt");
+  test::TempFolder markDirectory{"orvela-start"};
+  std::string marks = markDirectory / "marks.txt";
   SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
   for (const Case& c : cases) {
     AreaDriver driver;
@@ -227,8 +254,8 @@ TEST(DriverStart, TheAnswerToTheCommandLineDecidesWhatFollows) {
 }
 
 TEST(DriverStart, ARestartedDriverThatWentAwayIsStartedAnewWithTheCommandLine) {
-  test::StandinTempDir markDirectory{"orvela-restart"};
-  std::string marks = markDirectory.File("marks.txt");
+  test::TempFolder markDirectory{"orvela-restart"};
+  std::string marks = markDirectory / "marks.txt";
   SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
   std::string commandLine = test::ProgramDirectory() + "driver_decoy.exe /A2 \"song.mdx\"";
   PlayerHandle player(test::NewPlayer(commandLine));
@@ -251,8 +278,8 @@ TEST(DriverStart, ARestartedDriverThatWentAwayIsStartedAnewWithTheCommandLine) {
 }
 
 TEST(DriverStart, WithNoDriverAtAllTheDriverIsStartedAndNothingIsSent) {
-  test::StandinTempDir markDirectory{"orvela-launch"};
-  std::string marks = markDirectory.File("marks.txt");
+  test::TempFolder markDirectory{"orvela-launch"};
+  std::string marks = markDirectory / "marks.txt";
   SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
   std::string commandLine = test::ProgramDirectory() + "driver_decoy.exe /A2 /X \"a b.mdx\"";
   PlayerHandle player(test::NewPlayer(commandLine));
@@ -265,8 +292,8 @@ TEST(DriverStart, WithNoDriverAtAllTheDriverIsStartedAndNothingIsSent) {
 }
 
 TEST(DriverShutdown, WithNoDriverItReturnsWithoutStartingOne) {
-  test::StandinTempDir markDirectory{"orvela-shutdown"};
-  std::string marks = markDirectory.File("marks.txt");
+  test::TempFolder markDirectory{"orvela-shutdown"};
+  std::string marks = markDirectory / "marks.txt";
   SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
   DriverSession session{};
   std::strcpy(session.commandLine, (test::ProgramDirectory() + "driver_decoy.exe").c_str());

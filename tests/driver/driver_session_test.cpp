@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "driver/area_driver.h"
 #include "driver/driver_session.h"
@@ -11,6 +12,7 @@
 #include "driver/message_bytes.h"
 #include "driver/protocol.h"
 #include "driver/test_files.h"
+#include "support/fixture_files.h"
 
 namespace orvela {
 namespace {
@@ -25,6 +27,7 @@ using test::SeenRequest;
 struct Session {
   DriverSession s{};
   explicit Session(const std::string& commandLine = "") {
+    ForgetOwedReply();  // each test's area is a driver of its own
     std::memset(&s, 0x5A, sizeof s);  // InitDriverSession must set what it owns
     std::strcpy(s.commandLine, commandLine.c_str());
     InitDriverSession(&s);
@@ -134,8 +137,8 @@ TEST(DriverSession, AnAreaThatDoesNotReachTheLastRequestByteFailsLikeAMissingOne
 }
 
 TEST(DriverSession, WithoutLaunchAMissingDriverFailsAtOnceAndStartsNothing) {
-  test::StandinTempDir markDirectory{"orvela-nolaunch"};
-  std::string marks = markDirectory.File("marks.txt");
+  test::TempFolder markDirectory{"orvela-nolaunch"};
+  std::string marks = markDirectory / "marks.txt";
   SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
   for (bool mutex : {false, true}) {
     AreaOptions options;
@@ -253,10 +256,6 @@ TEST(DriverWaits, ValuesAlreadyStandingAreTakenAndResetTheCursor) {
   EXPECT_EQ(0, WaitReply(&session.s, -8));
 }
 
-DriverRequest StateQuery() {
-  return DriverRequest{driver::kStateCommand, nullptr, {-1, 0, 0}, 2, 2, 0};
-}
-
 TEST(DriverExchange, OneRequestHeldUnderTheLockInItsSlotAndAnsweredInPlace) {
   AreaDriver driver;
   ASSERT_TRUE(driver.Ready());
@@ -307,8 +306,7 @@ TEST(DriverExchange, ARequestThatDoesNotFitTheAreaIsNotHandedOver) {
   driver.Serve([](const SeenRequest&) { return test::Reply({5, 0}); });
   std::string longText(driver::kMaxRequestBytes, 'x');
   Session session;
-  DriverRequest request{driver::kExitCommand, longText.c_str(), {0, 0, 0}, 1, 0, 0};
-  EXPECT_EQ(0, ExchangeRequest(&session.s, 0, request, nullptr));
+  EXPECT_EQ(0, ExchangeRequest(&session.s, 0, ExitRequest(longText.c_str()), nullptr));
   EXPECT_FALSE(driver.WaitForRequests(1, 100));
   EXPECT_EQ(0, driver.Request());
   EXPECT_EQ(-1, driver.Lock());
@@ -345,6 +343,51 @@ TEST(DriverExchange, ALateReplyToTheFreedSlotDoesNotBlockTheNextExchange) {
   EXPECT_EQ(driver::kFirstClientSlot, driver.Seen()[0].slot);
   EXPECT_EQ(0, driver.Request());
   EXPECT_EQ(-1, driver.Lock());
+}
+
+// A driver that answers after its client gave up still writes its answer, over what
+// stands in message then. The next exchange waits for that owed answer and takes it
+// away before it writes its own request; an owed answer that does not come within the
+// bound either is given up, and the request goes out.
+TEST(DriverExchange, AnOwedReplyIsTakenAwayBeforeTheNextRequestOrGivenUp) {
+  for (bool answeredLate : {true, false}) {
+    SCOPED_TRACE(answeredLate ? "answered late" : "never answered");
+    AreaDriver driver;
+    ASSERT_TRUE(driver.Ready());
+    int asked = 0;  // the driver's thread only
+    driver.Serve([&](const SeenRequest&) {
+      return ++asked == 1 ? Response{Act::Ignore, {}} : test::Reply({1, 8, 0, 1});
+    });
+    Session session;
+    DriverRequest soon = StateQuery();
+    soon.replyPauses = 5;
+    DriverReply reply;
+    EXPECT_TRUE(ExchangeRequest(&session.s, false, soon, &reply));
+    EXPECT_FALSE(reply.came);
+    EXPECT_TRUE(session.s.driverSilent);
+    EXPECT_EQ(0, driver.Request());
+
+    std::thread late([&] {
+      if (!answeredLate) return;
+      Sleep(100);
+      const int32_t answer[] = {4, 8, 0, 777};  // a position: not what comes next
+      std::memcpy(driver.Bytes() + driver::kMessageOffset, answer, sizeof answer);
+      driver.SetRequest(-driver::kFirstClientSlot);
+    });
+    DriverRequest next = StateQuery();
+    next.replyPauses = 30;
+    EXPECT_TRUE(ExchangeRequest(&session.s, false, next, &reply));
+    late.join();
+    EXPECT_TRUE(reply.came);
+    EXPECT_EQ(1, reply.echo) << "its own answer";
+    EXPECT_EQ(1, reply.payload[1]);
+    EXPECT_FALSE(session.s.driverSilent);
+    ASSERT_EQ(2u, driver.Seen().size());
+    auto asks = MessageBytes().Value(1).Value(-1).Value(0).Bytes();
+    EXPECT_EQ(asks, test::Head(driver.Seen()[1].message, asks.size()));
+    EXPECT_EQ(0, driver.Request());
+    EXPECT_EQ(-1, driver.Lock());
+  }
 }
 
 TEST(DriverExchange, FaultsDuringTheWaitEndItAndLeaveTheAreaAsItMustBe) {

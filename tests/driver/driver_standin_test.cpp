@@ -14,6 +14,7 @@
 #include "driver/protocol.h"
 #include "driver/test_files.h"
 #include "driver/test_player.h"
+#include "support/fixture_files.h"
 #include "support/win32/standin_area_client.h"
 #include "support/win32/standin_driver_control.h"
 #include "support/win32/standin_events.h"
@@ -28,7 +29,7 @@ using test::PlayerHandle;
 using test::StandinDriverLaunch;
 using test::StandinDriverProcess;
 using test::StandinEvent;
-using test::StandinTempDir;
+using test::TempFolder;
 
 constexpr unsigned kWaitMs = 10000;
 
@@ -49,12 +50,12 @@ class StandinTest : public ::testing::Test {
   void StartDriver(const std::string& options, bool withArea = true) {
     running.Stop();
     ASSERT_TRUE(test::WaitForDriverMutex(false, kWaitMs));
-    DeleteFileA(dir.File("running.log").c_str());
+    DeleteFileA((dir / "running.log").c_str());
     StandinDriverLaunch launch;
-    launch.log = dir.File("running.log");
+    launch.log = dir / "running.log";
     launch.options = options;
     launch.driverArgs = "/A2";
-    launch.song = dir.File("first.mdx");
+    launch.song = dir / "first.mdx";
     // The driver plays only a song it can read; what the bytes are does not matter here.
     ASSERT_TRUE(test::WriteWholeFile(launch.song, "song\r\n\x1A"));
     ASSERT_TRUE(running.Start(launch));
@@ -70,12 +71,12 @@ class StandinTest : public ::testing::Test {
     StandinDriverLaunch launch;
     launch.log = log;
     launch.driverArgs = "/A2 /X";
-    launch.song = dir.File("song.mdx");
+    launch.song = dir / "song.mdx";
     return test::StandinDriverCommandLine(launch);
   }
 
   std::vector<StandinEvent> Requests() {
-    return EventsNamed(test::ReadStandinLog(dir.File("running.log")), "request");
+    return EventsNamed(test::ReadStandinLog(dir / "running.log"), "request");
   }
 
   // The area as the module must leave it after every exchange.
@@ -89,12 +90,12 @@ class StandinTest : public ::testing::Test {
     }
   }
 
-  StandinTempDir dir{"driver-standin"};
+  TempFolder dir{"driver-standin"};
   StandinDriverProcess running;
 };
 
 TEST_F(StandinTest, WithNoDriverRunningStartLaunchesExactlyOneWithTheCommandLine) {
-  std::string log = dir.File("launched.log");
+  std::string log = dir / "launched.log";
   std::string commandLine = CommandLineFor(log);
   PlayerHandle player(test::NewPlayer(commandLine));
   player->ops.Start(player.get());
@@ -118,7 +119,7 @@ TEST_F(StandinTest, WithNoDriverRunningStartLaunchesExactlyOneWithTheCommandLine
 
 TEST_F(StandinTest, WithTheDriverRunningNoProcessIsStarted) {
   StartDriver("--answer=0");
-  std::string log = dir.File("second.log");
+  std::string log = dir / "second.log";
   std::string commandLine = CommandLineFor(log);
   PlayerHandle player(test::NewPlayer(commandLine));
   player->ops.Start(player.get());
@@ -141,7 +142,7 @@ TEST_F(StandinTest, WithTheDriverRunningNoProcessIsStarted) {
 
 TEST_F(StandinTest, WithTheMutexButNoAreaOneProcessIsStartedAndTheAreaTried) {
   StartDriver("--fault=noarea:60000", false);
-  std::string log = dir.File("second.log");
+  std::string log = dir / "second.log";
   std::string commandLine = CommandLineFor(log);
   PlayerHandle player(test::NewPlayer(commandLine));
   player->ops.Start(player.get());
@@ -164,12 +165,12 @@ TEST_F(StandinTest, AnUnquotedProgramPathWithABlankStartsThatProgramAndNoOther) 
   std::string program = programDir + "standin_driver.exe";
   ASSERT_TRUE(test::CopyProgram(test::StandinDriverExe(), program));
   ASSERT_TRUE(test::CopyProgram(test::ProgramDirectory() + "driver_decoy.exe", dir.Path() + "orvela.exe"));
-  std::string marks = dir.File("decoy.txt");
+  std::string marks = dir / "decoy.txt";
   SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
 
-  std::string log = dir.File("spaced.log");
+  std::string log = dir / "spaced.log";
   std::string commandLine = program + " --log=" + test::Quoted(log) + " --lifetime=60000 /A2 /X " +
-                            test::Quoted(dir.File("song.mdx"));
+                            test::Quoted(dir / "song.mdx");
   PlayerHandle player(test::NewPlayer(commandLine));
   player->ops.Start(player.get());
   EXPECT_EQ(1, player->started);
@@ -182,7 +183,7 @@ TEST_F(StandinTest, AnUnquotedProgramPathWithABlankStartsThatProgramAndNoOther) 
 
 TEST_F(StandinTest, EveryCommandReachesTheDriverInItsLayoutUnderTheLock) {
   StartDriver("--duration=60000");
-  std::string commandLine = CommandLineFor(dir.File("unused.log"));
+  std::string commandLine = CommandLineFor(dir / "unused.log");
   PlayerHandle player(test::NewPlayer(commandLine));
   player->ops.Start(player.get());
   ASSERT_EQ(1, player->started);
@@ -260,7 +261,7 @@ TEST_F(StandinTest, TheAnswerToTheCommandLineDecidesOnARestart) {
   };
   for (Case c : {Case{-1, 1, false}, Case{0, 1, false}, Case{5, 2, true}}) {
     StartDriver("--answer=" + std::to_string(c.answer));
-    std::string log = dir.File("restart" + std::to_string(c.answer) + ".log");
+    std::string log = dir / ("restart" + std::to_string(c.answer) + ".log");
     std::string commandLine = CommandLineFor(log);
     PlayerHandle player(test::NewPlayer(commandLine));
     player->ops.Start(player.get());
@@ -321,7 +322,7 @@ TEST_F(StandinTest, AfterAResetTheNextExchangeWorks) {
   PlayerHandle player(test::NewPlayer(""));
   player->started = 1;
   EXPECT_EQ(0, player->ops.IsPlaying(player.get()));
-  EXPECT_EQ(1u, test::CountEvents(test::ReadStandinLog(dir.File("running.log")), "reset"));
+  EXPECT_EQ(1u, test::CountEvents(test::ReadStandinLog(dir / "running.log"), "reset"));
   EXPECT_EQ(1, player->ops.IsPlaying(player.get()));
   ExpectAreaIdle("after the reset");
 }
@@ -335,7 +336,7 @@ TEST_F(StandinTest, ASlowDriverIsWaitedForAndADriverThatExitsIsNot) {
   StartDriver("--duration=60000 --fault=exitpending");
   EXPECT_EQ(0, player->ops.IsPlaying(player.get()));
   EXPECT_TRUE(running.WaitExit(kWaitMs));
-  auto exits = EventsNamed(test::ReadStandinLog(dir.File("running.log")), "exit");
+  auto exits = EventsNamed(test::ReadStandinLog(dir / "running.log"), "exit");
   ASSERT_EQ(1u, exits.size());
   EXPECT_EQ("fault", exits[0].Get("reason"));
   EXPECT_EQ(1, player->driverSession.available);
@@ -362,12 +363,12 @@ TEST_F(StandinTest, ASmallAreaFailsTheOpenWithNothingWritten) {
 TEST_F(StandinTest, ShutdownWithNoDriverStartsNothing) {
   ShutdownDriver(nullptr);
   DriverSession session{};
-  std::strcpy(session.commandLine, CommandLineFor(dir.File("never.log")).c_str());
+  std::strcpy(session.commandLine, CommandLineFor(dir / "never.log").c_str());
   InitDriverSession(&session);
   ShutdownDriver(&session);
   EXPECT_FALSE(test::WaitForDriverMutex(true, 500));
   EXPECT_FALSE(test::DriverWindowExists());
-  EXPECT_FALSE(test::WaitForStandinEvent(dir.File("never.log"), "start", 1, 100));
+  EXPECT_FALSE(test::WaitForStandinEvent(dir / "never.log", "start", 1, 100));
 }
 
 }  // namespace

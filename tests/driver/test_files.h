@@ -1,6 +1,6 @@
 // Files and paths the driver tests share: where the helper programs are, and bounded
 // waits for a file to say something. Fresh directories for marker files are
-// StandinTempDir (support/win32/standin_paths.h).
+// TempFolder (support/fixture_files.h).
 #pragma once
 #include <string>
 

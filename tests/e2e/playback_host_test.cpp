@@ -89,7 +89,8 @@ class PlaybackHostTest : public ::testing::Test {
     return run;
   }
 
-  ScopedTempDirectory temp_;  // the module's temporary directory, inherited by the host
+  // The module's temporary directory, inherited by the host
+  TempFolder temp_{"e2e_scratch", TempFolder::Role::ProcessTemp};
   std::unique_ptr<E2ePlayDirectory> play_;
 };
 
@@ -103,7 +104,7 @@ struct SongExpectation {
 };
 
 TEST_F(PlaybackHostTest, EveryFormatPlaysFromPlayToItsNaturalEnd) {
-  StandinTempDir media("e2e_media");
+  TempFolder media("e2e_media");
   std::string songs = media.Directory("songs");
   std::string banks = media.Directory("banks");
   // Each song outlasts the driver's start-up, so every playback makes polling passes.
@@ -221,6 +222,77 @@ TEST_F(PlaybackHostTest, HostControlsPauseSeekChangeNsfSongsAndStop) {
   EXPECT_EQ(1u, CountRequests(log, 1, {1, 0})) << "resume";
   EXPECT_EQ(1u, CountRequests(log, 4, {20001, 0})) << "seek";
   EXPECT_EQ(0u, CountEvents(log, "ended"));
+}
+
+// Another subclasser of the main window, put on after the module's hooks (a second
+// plug-in, a skin): the module's removal of its hooks must not cut it out, NSF songs
+// still change under it, and once the module is unloaded its removal must not lead
+// into code that is gone. Without it, and when it takes itself off first, the host's
+// own procedures are back in place at the end.
+TEST_F(PlaybackHostTest, ASecondSubclasserOfTheMainWindowIsNeverCutOut) {
+  struct Case {
+    const char* what;
+    const char* option;
+    const char* mainAtClose;  // whose procedure the main window has at close
+  };
+  const Case cases[] = {
+      {"it stays until the module was unloaded", "--subclasser=1:unload", "other"},
+      {"it takes itself off before the module unhooks", "--subclasser=1:2", "own"},
+      {"nobody else subclasses", "", "own"},
+  };
+  play_ = std::make_unique<E2ePlayDirectory>(AllFormats(60000), "e2e_subclass");
+  ASSERT_TRUE(play_->Ready());
+  std::string nsf = play_->Write("three.nsf", Nsf(3, 1));
+  std::string spc = play_->Write("tagged.spc", Spc());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StandinHostRun run = Run(std::string(c.option) +
+                                 " --script=\"waitfor start; next; waitfor start; select 1; play; "
+                                 "waitfor start; stop; play; waitfor start\"",
+                             {nsf, spc});
+    SCOPED_TRACE(run.output);
+    EXPECT_EQ(0, run.exitCode);
+    const std::vector<StandinEvent>& host = run.events;
+    EXPECT_EQ(0u, CountEvents(host, "timeout"));
+    // Next inside the NSF file restarted its entry with the second song; then the SPC.
+    EXPECT_EQ((std::vector<long long>{0, 0, 1, 1}), Field(host, "play", "index"));
+    std::vector<StandinEvent> procedures = EventsNamed(host, "procedures");
+    ASSERT_EQ(1u, procedures.size());
+    EXPECT_EQ(c.mainAtClose, procedures[0].Get("main"));
+    EXPECT_EQ("own", procedures[0].Get("eq"));
+    EXPECT_EQ("own", procedures[0].Get("pe"));
+    if (std::string(c.option).empty()) continue;
+
+    // What the subclasser saw of the host's commands, and what reached the host.
+    std::vector<long long> seen;
+    std::vector<long long> reached;
+    bool installed = false;
+    size_t removedAt = 0;
+    for (size_t i = 0; i < host.size(); ++i) {
+      const StandinEvent& e = host[i];
+      if (e.name == "subclasser" && e.Get("installed") == "yes") installed = true;
+      if (e.name == "subclasser" && e.Get("removed") == "yes") removedAt = i;
+      if (!installed || removedAt != 0) continue;
+      if (e.name == "subclasser" && e.Get("saw") == "command") seen.push_back(e.Int("id"));
+      if (e.name == "command" && e.Get("window") == "main") reached.push_back(e.Int("id"));
+    }
+    ASSERT_TRUE(installed);
+    ASSERT_NE(0u, removedAt);
+    if (std::string(c.option) == "--subclasser=1:unload") {
+      // It is in front of the module, so it sees the next command the module turns into
+      // a play command, and everything after the SPC file's Play removed the hooks.
+      EXPECT_EQ((std::vector<long long>{40048, 40045, 40045, 40047, 40045}), seen);
+      EXPECT_EQ((std::vector<long long>{40045, 40045, 40047, 40045}), reached);
+      // Quit and FreeLibrary came first; the message after its removal was answered.
+      ASSERT_LT(removedAt + 1, host.size());
+      EXPECT_EQ(1u, CountEvents(std::vector<StandinEvent>(host.begin(), host.begin() + removedAt),
+                                "free"));
+      EXPECT_EQ("user", host[removedAt + 1].name);
+      EXPECT_EQ(104, host[removedAt + 1].Int("lparam"));
+    } else {
+      EXPECT_EQ((std::vector<long long>{40048, 40045}), seen);
+    }
+  }
 }
 
 }  // namespace

@@ -100,7 +100,8 @@ class PlaybackModuleTest : public ::testing::Test {
     });
   }
 
-  ScopedTempDirectory temp_;  // the module's temporary directory: its scratch files land here
+  // The module's temporary directory: its scratch files land here
+  TempFolder temp_{"e2e_scratch", TempFolder::Role::ProcessTemp};
   std::unique_ptr<E2ePlayDirectory> play_;
   std::unique_ptr<E2eModule> module_;
 };
@@ -166,6 +167,18 @@ TEST_F(PlaybackModuleTest, ADriverPathWithABlankIsStartedWhateverTheBankDirector
   ExpectCommandLines(module, *play_,
                      {{"the driver started by the first Play", mdx,
                        " /U " + songs + " /X \"" + mdx + "\"", songs}});
+}
+
+// Options after the program may hold ".exe " too: the program is the shortest such
+// prefix that exists, not the longest, so the driver starts and receives its line whole.
+TEST_F(PlaybackModuleTest, DriverOptionsHoldingExeDoNotHideTheProgram) {
+  E2ePlaySettings settings;
+  settings.driverPathWithBlank = true;
+  settings.driverOptions = "/Lc:\\tools\\x.exe /B";
+  E2eModule& module = Open(settings);
+  std::string mdx = play_->Write("song.mdx", PlainMdx("Options with exe", ""));
+  ExpectCommandLines(module, *play_,
+                     {{"the driver started by the first Play", mdx, " /X \"" + mdx + "\"", ""}});
 }
 
 TEST_F(PlaybackModuleTest, ConfiguredTypesGiveSongNumbersAndTheFirstMatchingOptions) {
@@ -392,7 +405,11 @@ TEST_F(PlaybackModuleTest, QuitWhilePlayingEndsThePlaybackBeforeTheDriver) {
   EXPECT_EQ(0, module.EndNotices());
 }
 
-TEST_F(PlaybackModuleTest, StopReturnsWhenTheDriverHangs) {
+// A driver that has stopped answering: Stop ends the playback without a notice, the
+// halts still reach the driver (each with a short bound of its own: how long Stop
+// takes is the playback benchmark's figure), and once a driver answers again the next
+// Play plays.
+TEST_F(PlaybackModuleTest, StopReturnsWhenTheDriverHangsAndTheNextDriverPlays) {
   E2eModule& module = Open({}, "--fault=noreply");
   std::string mdx = play_->Write("song.mdx", PlainMdx("Hung driver", ""));
   ASSERT_EQ(0, Record().Play(mdx.c_str()));
@@ -401,14 +418,69 @@ TEST_F(PlaybackModuleTest, StopReturnsWhenTheDriverHangs) {
       [](const std::vector<StandinEvent>& e) { return CountEvents(e, "request") >= 1; }));
   HANDLE stopper = CreateThread(nullptr, 0, CallStop, &Record(), 0, nullptr);
   ASSERT_NE(nullptr, stopper);
-  // The bound is the driver link's own: a few unanswered exchanges, each ending on its
-  // reply bound. This wait is only a test's bound far above that.
+  // Only a test's bound, far above the driver link's own.
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(stopper, 90000));
   CloseHandle(stopper);
+  module.Pump();
   EXPECT_EQ(0, module.EndNotices()) << "the host asked to stop: no end notice";
-  // The hung driver cannot take the exit request either: it is ended by its pid.
-  module_.reset();
+  std::vector<StandinEvent> log = play_->DriverLog();
+  EXPECT_EQ(1u, CountRequests(log, 1, {-1, 0})) << "the question that went unanswered";
+  EXPECT_EQ(2u, CountRequests(log, 1, {2, 0})) << "Halt and Destroy still tell the driver";
+
+  // The hung driver cannot take an exit request either: it is ended by its pid.
   EXPECT_EQ(1, EndDriversOfLog(play_->LogPath()));
+  ASSERT_TRUE(WaitForDriverMutex(false, kDriverBound));
+  SetEnvironmentVariableA("STANDIN_DRIVER_OPTIONS", nullptr);
+  ASSERT_EQ(0, Record().Play(mdx.c_str()));
+  ASSERT_TRUE(WaitForFirstPass());
+  EXPECT_EQ(2u, CountEvents(play_->DriverLog(), "start"));
+  Record().Stop();
+  EXPECT_EQ(0, module.EndNotices());
+}
+
+// A driver slow to take a song (a large bank from a slow disk) answers the hand-over
+// after the ordinary reply bound: the hand-over waits longer, the song plays on, and
+// the requests after it get their own answers.
+TEST_F(PlaybackModuleTest, ASlowHandOverIsWaitedForAndTheSongPlaysOn) {
+  E2eModule& module = Open({}, "--fault=late:3:7000");
+  std::string first = play_->Write("first.mdx", PlainMdx("Started with the driver", ""));
+  std::string second = play_->Write("second.mdx", PlainMdx("Handed over slowly", ""));
+  ASSERT_EQ(0, Record().Play(first.c_str()));
+  ASSERT_TRUE(WaitForFirstPass());
+  Record().Stop();
+  ASSERT_EQ(0, Record().Play(second.c_str()));
+  ASSERT_TRUE(module.WaitUntil([&] { return module.SetInfoCalls() >= 2; }, 30000))
+      << "the playback thread found the handed-over song playing";
+  Record().Pause();
+  EXPECT_TRUE(WaitForRequests(1, {0, 0}));
+  Record().Stop();
+  module.Pump();
+  EXPECT_EQ(0, module.EndNotices());
+  std::vector<StandinEvent> log = play_->DriverLog();
+  EXPECT_EQ(1u, CountEvents(log, "start")) << "no second driver was started";
+  EXPECT_EQ(2u, DriverSongs(log).size());
+  EXPECT_EQ(0u, CountRequests(log, 5)) << "no restart";
+}
+
+// A driver that answers one question after the reply bound, without taking its answer
+// back, writes it over whatever stands in the area then: the next request must not be
+// written before that answer is taken away, or it would be read as the next one's.
+TEST_F(PlaybackModuleTest, ALateAnswerIsNeverTakenForTheNextRequest) {
+  E2eModule& module = Open({}, "--fault=late:4:6000");
+  std::string mdx = play_->Write("song.mdx", PlainMdx("One late position", ""));
+  ASSERT_EQ(0, Record().Play(mdx.c_str()));
+  ASSERT_TRUE(WaitForFirstPass());
+  // The first position question is the late one; the state questions after it are
+  // answered as themselves, so the song plays on.
+  ASSERT_TRUE(play_->WaitForDriver(
+      [](const std::vector<StandinEvent>& e) { return CountRequests(e, 4, {0, 0}) >= 2; },
+      kDriverBound));
+  Record().Pause();
+  EXPECT_TRUE(WaitForRequests(1, {0, 0}));
+  Record().Stop();
+  module.Pump();
+  EXPECT_EQ(0, module.EndNotices()) << "the song did not end";
+  EXPECT_EQ(0u, CountEvents(play_->DriverLog(), "ended"));
 }
 
 }  // namespace

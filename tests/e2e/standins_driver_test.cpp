@@ -88,14 +88,14 @@ class StandinDriverTest : public ::testing::Test {
     return EventsNamed(ReadStandinLog(log_), name);
   }
 
-  StandinTempDir dir_{"standins_driver"};
-  std::string log_ = dir_.File("driver.log");
+  TempFolder dir_{"standins_driver"};
+  std::string log_ = dir_ / "driver.log";
   StandinDriverLaunch launch_;
   StandinDriverProcess driver_;
 };
 
 TEST_F(StandinDriverTest, AnswersEveryCommandWithItsReplyLayoutAndLogsIt) {
-  std::string song = dir_.File("song.mdx");
+  std::string song = dir_ / "song.mdx";
   WriteFileBytes(song, MdxFile("t\r\n", "", TinyBody()));
   Start("--duration=60000", "/A2 /X", song);
 
@@ -115,7 +115,7 @@ TEST_F(StandinDriverTest, AnswersEveryCommandWithItsReplyLayoutAndLogsIt) {
   StandinExchange level = ExchangeWithStandin(
       StandinRequest().Value(protocol::kLevelCommand).Value(100).Value(49).Value(0), 3);
   EXPECT_EQ(level.reply, (Values{11, 4, 0}));
-  std::string missing = dir_.File("gone.mdx");
+  std::string missing = dir_ / "gone.mdx";
   EXPECT_EQ(CommandLine(DriverLine("/A2 /X", missing)).reply, (Values{3, 4, -1}));
   EXPECT_EQ(State(-1).reply, (Values{1, 8, 0, 2}));  // a missing song ends at once
   StandinExchange exit = ExchangeWithStandin(
@@ -150,20 +150,20 @@ TEST_F(StandinDriverTest, AnswersEveryCommandWithItsReplyLayoutAndLogsIt) {
 TEST_F(StandinDriverTest, TakesCommandLinesApartAndChecksTheSongsTheyName) {
   std::string banks = dir_.Directory("bank dir");  // /U is not quoted: a blank must survive
   WriteFileBytes(banks + "inbank.pdx", PdxBank(1, 16));
-  WriteFileBytes(dir_.File("beside.pdx"), PackedLookingBank());
-  std::string plain = dir_.File("plain.mdx");
+  WriteFileBytes(dir_ / "beside.pdx", PackedLookingBank());
+  std::string plain = dir_ / "plain.mdx";
   WriteFileBytes(plain, MdxFile("t\r\n", "inbank", TinyBody()));
-  std::string besideSong = dir_.File("beside.mdx");
+  std::string besideSong = dir_ / "beside.mdx";
   WriteFileBytes(besideSong, MdxFile("t\r\n", "beside", TinyBody()));
-  std::string nowhere = dir_.File("nowhere.mdx");
+  std::string nowhere = dir_ / "nowhere.mdx";
   WriteFileBytes(nowhere, MdxFile("t\r\n", "nothere", TinyBody()));
-  std::string noName = dir_.File("noname.mdx");
+  std::string noName = dir_ / "noname.mdx";
   WriteFileBytes(noName, MdxFile("t\r\n", "", TinyBody()));
-  std::string cut = dir_.File("cut.mdx");
+  std::string cut = dir_ / "cut.mdx";
   Bytes shortBody = TinyBody();
   shortBody.resize(20);
   WriteFileBytes(cut, MdxFile("t\r\n", "", shortBody));
-  std::string gym = dir_.File("song.gym");
+  std::string gym = dir_ / "song.gym";
   WriteFileBytes(gym, Bytes(64, 0));
 
   struct Case {
@@ -184,7 +184,7 @@ TEST_F(StandinDriverTest, TakesCommandLinesApartAndChecksTheSongsTheyName) {
       {"", noName, "", "", -1, "1", "none", "ok", "none"},
       {"", cut, "", "", -1, "1", "none", "bad", "none"},
       {"/Y34 0", gym, "", "", 0, "1", "unchecked", "unchecked", "none"},
-      {"", dir_.File("absent.mdx"), "", "", -1, "0", "unchecked", "unchecked", "none"},
+      {"", dir_ / "absent.mdx", "", "", -1, "0", "unchecked", "unchecked", "none"},
   };
   Start("--duration=60000", cases[0].args, cases[0].song);
   for (size_t i = 1; i < cases.size(); ++i) {
@@ -211,7 +211,7 @@ TEST_F(StandinDriverTest, TakesCommandLinesApartAndChecksTheSongsTheyName) {
 }
 
 TEST_F(StandinDriverTest, ASongEndsAtItsDurationAndTheStateSaysSo) {
-  std::string song = dir_.File("short.gym");
+  std::string song = dir_ / "short.gym";
   WriteFileBytes(song, Bytes(16, 0));
   Start("--duration=300", "", song);
   ASSERT_TRUE(WaitForStandinEvent(log_, "ended", 1, kBound));
@@ -238,7 +238,7 @@ TEST_F(StandinDriverTest, EndsByItselfAfterItsLifetime) {
 }
 
 TEST_F(StandinDriverTest, ASecondDriverLeavesTheRunningOneAlone) {
-  Start("--duration=60000", "", dir_.File("absent.gym"));
+  Start("--duration=60000", "", dir_ / "absent.gym");
   StandinDriverProcess second;
   ASSERT_TRUE(second.Start(launch_));
   ASSERT_TRUE(second.WaitExit(kBound));
@@ -254,7 +254,7 @@ TEST_F(StandinDriverTest, CommandLineAnswersOtherThanTakenLeaveTheSongAlone) {
     SCOPED_TRACE(answer);
     DeleteFileA(log_.c_str());
     Start("--answer=" + std::to_string(answer));
-    EXPECT_EQ(CommandLine(DriverLine("/X", dir_.File("x.mdx"))).reply, (Values{3, 4, answer}));
+    EXPECT_EQ(CommandLine(DriverLine("/X", dir_ / "x.mdx")).reply, (Values{3, 4, answer}));
     EXPECT_EQ(State(-1).reply, (Values{1, 8, 0, 2}));  // started idle, still idle
     EXPECT_TRUE(Events("song").empty());
     driver_.Stop();
@@ -270,7 +270,7 @@ TEST_F(StandinDriverTest, ReplyFaultsBendEchoCountOrStatus) {
   };
   const Case cases[] = {
       {"badecho", {1 + 100, 8, 0, 1}}, {"shortcount", {1, 7, 0, 1}}, {"badstatus", {1, 8, 1, 1}}};
-  std::string song = dir_.File("long.gym");
+  std::string song = dir_ / "long.gym";
   WriteFileBytes(song, Bytes(16, 0));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -304,6 +304,42 @@ TEST_F(StandinDriverTest, DelayAnswersOnlyLater) {
   while (area.Request() != -slot && GetTickCount() - start < kBound) Sleep(5);
   EXPECT_EQ(area.Request(), -slot);
   EXPECT_EQ(area.MessageValue(0), 1);
+  area.SetRequest(0);
+  area.FreeSlot(slot);
+  area.ReleaseLock();
+}
+
+// late:CODE:MS answers that one command late, into the area whatever the client did
+// meanwhile (it withdrew the request and wrote another), and reads nothing else until
+// then; the request after it is answered as usual.
+TEST_F(StandinDriverTest, LateAnswersOneCommandOverWhateverStandsThenAndReadsNothingMeanwhile) {
+  Start("--fault=late:1:800");
+  StandinAreaClient area;
+  ASSERT_TRUE(area.Open());
+  ASSERT_TRUE(area.TakeLock());
+  int slot = area.ClaimSlot();
+  ASSERT_EQ(slot, protocol::kFirstClientSlot);
+  auto awaitAnswer = [&] {
+    DWORD start = GetTickCount();
+    while (area.Request() != -slot && GetTickCount() - start < kBound) Sleep(5);
+    return area.Request() == -slot;
+  };
+  area.WriteMessage(StandinRequest().Value(1).Value(-1).Value(0).Bytes());
+  area.SetRequest(slot);
+  ASSERT_TRUE(WaitForStandinEvent(log_, "request", 1, kBound));
+  area.SetRequest(0);  // given up on
+  area.WriteMessage(StandinRequest().Value(4).Value(0).Value(0).Bytes());
+  area.SetRequest(slot);
+  ASSERT_TRUE(awaitAnswer());
+  EXPECT_EQ(1, area.MessageValue(0)) << "the late answer, over the position question";
+  EXPECT_EQ(1u, Events("request").size()) << "the position question was never read";
+  area.SetRequest(0);
+
+  area.WriteMessage(StandinRequest().Value(4).Value(0).Value(0).Bytes());
+  area.SetRequest(slot);
+  ASSERT_TRUE(awaitAnswer());
+  EXPECT_EQ(4, area.MessageValue(0));
+  EXPECT_EQ(2u, Events("request").size());
   area.SetRequest(0);
   area.FreeSlot(slot);
   area.ReleaseLock();

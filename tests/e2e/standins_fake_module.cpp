@@ -1,6 +1,9 @@
 // A tiny input module for testing the stand-in host by itself: it "plays" any path for
 // the number of milliseconds its name ends in (song_250.fake plays 250 ms), posts 1026
 // at the natural end, and logs to STANDINS_FAKE_LOG what the host did to it.
+// Songs that exist have their bytes (up to a NUL) as their title, others their name.
+// It refuses as a module can: Play answers -1 for a name holding "refused", and a name
+// holding "silent" ends at once without SetInfo, as a song the driver would not play.
 #include <windows.h>
 
 #include <cstring>
@@ -23,6 +26,7 @@ volatile LONG PositionMs = 0;
 volatile LONG SeekTarget = -1;
 volatile LONG OffThreadQueries = 0;
 int SongLengthMs = 0;
+bool SilentSong = false;
 char CurrentPath[MAX_PATH] = {};
 InputModule Record{};
 
@@ -49,7 +53,16 @@ int LengthOf(const char* path) {
   return ms > 0 ? ms : 1000;
 }
 
+bool NameHolds(const char* path, const char* word) {
+  const char* name = std::strrchr(path, '\\');
+  return std::strstr(name ? name + 1 : path, word) != nullptr;
+}
+
 DWORD WINAPI SongMain(void*) {
+  if (SilentSong) {
+    PostMessageA(static_cast<HWND>(Record.mainWindow), WM_USER + 2, 0, 0);
+    return 0;
+  }
   Record.SetInfo(0, 0, 2, 1);
   DWORD last = GetTickCount();
   while (!StopWanted) {
@@ -120,9 +133,11 @@ void Quit() {
 
 int Play(const char* path) {
   if (SongThread && WaitForSingleObject(SongThread, 0) == WAIT_TIMEOUT) return 1;
+  if (NameHolds(path, "refused")) return -1;
   Stop();
   lstrcpynA(CurrentPath, path, sizeof CurrentPath);
   SongLengthMs = LengthOf(path);
+  SilentSong = NameHolds(path, "silent");
   StopWanted = 0;
   Paused = 0;
   PositionMs = 0;
@@ -133,10 +148,23 @@ int Play(const char* path) {
   return 0;
 }
 
+// The bytes of an existing, non-empty song file, up to a NUL.
+bool TitleInFile(const char* path, char* title) {
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  char bytes[260] = {};
+  DWORD got = 0;
+  bool read = ReadFile(file, bytes, sizeof bytes - 1, &got, nullptr) && got > 0;
+  CloseHandle(file);
+  if (read) lstrcpynA(title, bytes, sizeof bytes);
+  return read;
+}
+
 void GetFileInfo(const char* path, char* title, int* length) {
   const char* file = path && *path ? path : CurrentPath;
   const char* name = std::strrchr(file, '\\');
-  if (title) lstrcpynA(title, name ? name + 1 : file, 260);
+  if (title && !TitleInFile(file, title)) lstrcpynA(title, name ? name + 1 : file, 260);
   if (length) *length = LengthOf(file);
 }
 
@@ -166,7 +194,9 @@ void NoEqualiser(int, char*, int) {}
 extern "C" __declspec(dllexport) InputModule* winampGetInModule2() {
   Record.version = orvela::kInputModuleVersion;
   Record.description = "stand-in test module";
-  Record.fileExtensions = const_cast<char*>("FAKE\0Fake songs (*.fake)\0");
+  // Two types, the first with two extensions, as the host's folder reading must take them.
+  Record.fileExtensions =
+      const_cast<char*>("FAKE;FK\0Fake songs (*.fake;*.fk)\0SNG\0Other fake songs (*.sng)\0");
   Record.isSeekable = 1;
   Record.Config = Ignore;
   Record.About = Ignore;

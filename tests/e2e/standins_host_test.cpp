@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/fake_module_host.h"
+#include "support/fixture_files.h"
 #include "support/win32/standin_driver_control.h"
 #include "support/win32/standin_events.h"
 #include "support/win32/standin_host_run.h"
@@ -17,25 +19,23 @@
 namespace orvela::test {
 namespace {
 
-constexpr unsigned kRunBound = 60000;
-
 class StandinHostTest : public ::testing::Test {
  protected:
   void SetUp() override { SetEnvironmentVariableA("STANDINS_FAKE_LOG", fakeLog_.c_str()); }
   void TearDown() override { SetEnvironmentVariableA("STANDINS_FAKE_LOG", nullptr); }
 
   StandinHostRun Run(const std::string& options, const std::vector<std::string>& songs) {
-    std::string arguments = options + " " + Quoted(BuildBinPath("standins_fake_module.dll"));
-    for (const std::string& song : songs) arguments += " " + Quoted(dir_.File(song));
-    StandinHostRun run = RunStandinHost(arguments, kRunBound);
+    std::vector<std::string> paths;
+    for (const std::string& song : songs) paths.push_back(dir_ / song);
+    StandinHostRun run = RunHostWithFakeModule(options, paths);
     EXPECT_TRUE(run.finished) << run.output;
     return run;
   }
 
   std::vector<StandinEvent> FakeLog() const { return ReadStandinLog(fakeLog_); }
 
-  StandinTempDir dir_{"standins_host"};
-  std::string fakeLog_ = dir_.File("fake.log");
+  TempFolder dir_{"standins_host"};
+  std::string fakeLog_ = dir_ / "fake.log";
 };
 
 std::vector<long long> Field(const std::vector<StandinEvent>& events, const std::string& name,
@@ -137,7 +137,7 @@ TEST_F(StandinHostTest, AWaitThatRunsOutEndsTheRunStillCleanly) {
 }
 
 TEST_F(StandinHostTest, AModuleThatCannotBeLoadedEndsTheRunAtOnce) {
-  StandinHostRun run = RunStandinHost(Quoted(dir_.File("missing.dll")), kRunBound);
+  StandinHostRun run = RunStandinHost(Quoted(dir_ / "missing.dll"), kFakeHostRunBound);
   EXPECT_TRUE(run.finished);
   EXPECT_EQ(run.exitCode, 4);
   EXPECT_EQ(CountEvents(run.events, "error"), 1u);

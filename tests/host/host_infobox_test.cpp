@@ -7,12 +7,13 @@
 #include "driver/protocol.h"
 #include "host/host_test_files.h"
 #include "hostapi/input_module.h"
+#include "support/fixture_files.h"
 
 namespace orvela {
 namespace {
 
 using test::LoadedModule;
-using test::StandinTempDir;
+using test::TempFolder;
 
 constexpr UINT kSentinel = WM_APP + 7;
 
@@ -21,15 +22,15 @@ struct Received {
   int otherClicks = 0;  // WM_LBUTTONDOWN with anything else
   bool sentinel = false;
 };
-Received g_received;
+Received WindowReceived;
 
 LRESULT CALLBACK CountingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_LBUTTONDOWN) {
-    ++(wParam == 0 && lParam == 0 ? g_received.clicks : g_received.otherClicks);
+    ++(wParam == 0 && lParam == 0 ? WindowReceived.clicks : WindowReceived.otherClicks);
     return 0;
   }
   if (message == kSentinel) {
-    g_received.sentinel = true;
+    WindowReceived.sentinel = true;
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -49,13 +50,13 @@ HWND CreateTopLevel(const char* className, const char* title) {
 // Posted messages arrive in order: once a sentinel posted after InfoBox has been
 // handled, everything InfoBox posted has been too. Bounded wait.
 bool DeliverEverythingPostedTo(HWND window) {
-  g_received.sentinel = false;
+  WindowReceived.sentinel = false;
   if (!PostMessageA(window, kSentinel, 0, 0)) return false;
   const DWORD start = GetTickCount();
-  while (!g_received.sentinel) {
+  while (!WindowReceived.sentinel) {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    if (g_received.sentinel) break;
+    if (WindowReceived.sentinel) break;
     if (GetTickCount() - start > 5000) return false;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
   }
@@ -71,10 +72,10 @@ class InfoBox : public ::testing::Test {
     ASSERT_TRUE(module_.loaded());
     record_ = module_.Record();
     ASSERT_NE(nullptr, record_);
-    g_received = Received();
+    WindowReceived = Received();
   }
 
-  StandinTempDir dir_{"orvela-infobox"};
+  TempFolder dir_{"orvela-infobox"};
   LoadedModule module_{dir_.Path() + "IN_InfoBox.dll"};
   InputModule* record_ = nullptr;
 };
@@ -84,13 +85,13 @@ TEST_F(InfoBox, PostsOneLeftButtonDownToTheDriversWindow) {
   ASSERT_NE(nullptr, driverWindow);
   EXPECT_EQ(0, record_->InfoBox("C:\\music\\song.mdx", nullptr));
   ASSERT_TRUE(DeliverEverythingPostedTo(driverWindow));
-  EXPECT_EQ(1, g_received.clicks);
-  EXPECT_EQ(0, g_received.otherClicks);
+  EXPECT_EQ(1, WindowReceived.clicks);
+  EXPECT_EQ(0, WindowReceived.otherClicks);
 
   // Its arguments make no difference.
   EXPECT_EQ(0, record_->InfoBox(nullptr, driverWindow));
   ASSERT_TRUE(DeliverEverythingPostedTo(driverWindow));
-  EXPECT_EQ(2, g_received.clicks);
+  EXPECT_EQ(2, WindowReceived.clicks);
   DestroyWindow(driverWindow);
 }
 
@@ -100,8 +101,8 @@ TEST_F(InfoBox, PostsNothingWithoutTheDriversWindow) {
   ASSERT_NE(nullptr, lookalike);
   EXPECT_EQ(0, record_->InfoBox("x.mdx", nullptr));
   ASSERT_TRUE(DeliverEverythingPostedTo(lookalike));
-  EXPECT_EQ(0, g_received.clicks);
-  EXPECT_EQ(0, g_received.otherClicks);
+  EXPECT_EQ(0, WindowReceived.clicks);
+  EXPECT_EQ(0, WindowReceived.otherClicks);
   DestroyWindow(lookalike);
 }
 

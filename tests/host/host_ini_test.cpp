@@ -11,13 +11,14 @@
 #include "host/entries.h"
 #include "settings/ini_file.h"
 #include "host/host_test_files.h"
+#include "support/fixture_files.h"
 
 namespace orvela {
 namespace {
 
 using test::ExpectOnlyType;
 using test::IniText;
-using test::StandinTempDir;
+using test::TempFolder;
 using test::WriteWholeFile;
 
 int ReadThroughProfile(const char* key, const char* defaultValue, char* buffer, unsigned size,
@@ -35,7 +36,7 @@ class IniFile : public ::testing::Test {
     BuildConfiguration(&ReadThroughProfile, nullptr);
   }
 
-  StandinTempDir dir_{"orvela-ini"};
+  TempFolder dir_{"orvela-ini"};
 };
 
 TEST_F(IniFile, OnlyTypeThreeSet) {

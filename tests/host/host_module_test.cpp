@@ -11,13 +11,14 @@
 
 #include "host/host_test_files.h"
 #include "hostapi/input_module.h"
+#include "support/fixture_files.h"
 
 namespace orvela {
 namespace {
 
 using test::IniText;
 using test::LoadedModule;
-using test::StandinTempDir;
+using test::TempFolder;
 using test::WriteWholeFile;
 
 // The allocation base of an address: the module image it lies in.
@@ -29,7 +30,7 @@ const void* ImageOf(const void* address) {
 
 class LoadedCopy : public ::testing::Test {
  protected:
-  StandinTempDir dir_{"orvela-module"};
+  TempFolder dir_{"orvela-module"};
 };
 
 TEST_F(LoadedCopy, RecordHoldsTheModuleConstantsAndLeavesTheHostFieldsNull) {

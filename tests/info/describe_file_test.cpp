@@ -11,6 +11,7 @@
 #include "nsf/nsf.h"
 #include "platform/platform.h"
 #include "settings/file_kind.h"
+#include "support/fixture_files.h"
 #include "support/info_fixtures.h"
 
 namespace orvela {
@@ -20,7 +21,7 @@ using test::GymStream;
 using test::GymxFile;
 using test::GymxSongData;
 using test::InfoBytes;
-using test::InfoFixtureFolder;
+using test::TempFolder;
 using test::MdcHeaderWithTitleOffset;
 using test::MdcTitleFile;
 using test::MdxTitleFile;
@@ -92,7 +93,7 @@ class DescribeFileTest : public ::testing::Test {
     EXPECT_EQ(c.lengthMs, length) << c.name << ", in memory";
   }
 
-  InfoFixtureFolder folder_;
+  TempFolder folder_;
 };
 
 TEST_F(DescribeFileTest, MdxAndMdcTitlesAreTheTitleLine) {
@@ -231,10 +232,10 @@ TEST_F(DescribeFileTest, OtherFilesGetTheDefaults) {
 TEST_F(DescribeFileTest, FilesThatCannotBeOpenedGetTheDefaults) {
   std::vector<std::string> paths;
   for (const char* name : {"gone.mdx", "gone.mdc", "gone.nsf", "gone.spc", "gone.gym"}) {
-    paths.push_back(folder_.PathOf(name));
+    paths.push_back(folder_ / name);
   }
   for (const char* name : {"dir.mdx", "dir.nsf", "dir.spc", "dir.gym"}) {
-    paths.push_back(folder_.MakeDirectory(name));
+    paths.push_back(test::MakeDirectory(folder_ / name));
   }
   for (const auto& path : paths) {
     char title[kTitleSize] = "junk";
@@ -284,7 +285,7 @@ TEST_F(DescribeFileTest, NoPathMeansTheFilePlayReceivedLast) {
 
 TEST_F(DescribeFileTest, TitlesStayInsideTheirBufferAndEndOnWholeCharacters) {
   // A path far longer than the host's paths: the default is cut, and still closed.
-  std::string longPath = folder_.PathOf(std::string(400, 'p') + ".xyz");
+  std::string longPath = folder_ / (std::string(400, 'p') + ".xyz");
   char title[kTitleSize + 64];
   std::memset(title, 'Z', sizeof title);
   int length = 0;
@@ -349,7 +350,7 @@ TEST(CountGymFrames, CountsWaitsAtSixtyFramesASecond) {
 
 TEST(InfoLock, IsReleasedByItsHolderOnly) {
   ResetFileInfo();
-  InfoFixtureFolder folder;
+  TempFolder folder;
   std::string spc = folder.Write("a.spc", SpcFile("S", "G", "12\0"));
   int length = 0;
   GetFileInfo(spc.c_str(), nullptr, &length);

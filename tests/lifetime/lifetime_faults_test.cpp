@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fixture_files.h"
 #include "support/win32/lifetime_area.h"
 #include "support/win32/lifetime_figures.h"
 #include "support/win32/lifetime_host.h"
@@ -48,9 +49,9 @@ struct FaultSetup {
       : dll(InstallModuleCopy(play.Directory("module"), StandinDriverSetting(log, kDriverOptions),
                               fileTypes)) {}
 
-  StandinTempDir play{"lifetime_fault"};
+  TempFolder play{"lifetime_fault"};
   std::string scratch = play.Directory("scratch");
-  std::string log = play.File("driver.log");
+  std::string log = play / "driver.log";
   std::vector<LifetimeSong> songs = WriteLifetimeSongs(play.Directory("songs"));
   std::string dll;
 
@@ -227,7 +228,7 @@ TEST_P(LifetimeUnusableTemp, PreparationHandsTheDriverTheFileAsItIs) {
   FaultSetup setup("");  // every song of a second
   ASSERT_FALSE(setup.songs.empty());
   ASSERT_FALSE(setup.dll.empty());
-  std::string unusable = setup.play.File("unusable");
+  std::string unusable = setup.play / "unusable";
   if (GetParam().isFile) {
     ASSERT_TRUE(WriteWholeFile(unusable, "a file"));
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fixture_files.h"
 #include "support/win32/lifetime_census.h"
 #include "support/win32/lifetime_figures.h"
 #include "support/win32/lifetime_host.h"
@@ -39,9 +40,9 @@ class FiguresAtExit : public ::testing::Environment {
 
 // A play directory with the songs, a module copy and an empty temporary directory.
 struct LoadSetup {
-  StandinTempDir play{"lifetime_load"};
+  TempFolder play{"lifetime_load"};
   std::string scratch = play.Directory("scratch");
-  std::string log = play.File("driver.log");
+  std::string log = play / "driver.log";
   std::vector<LifetimeSong> songs = WriteLifetimeSongs(play.Directory("songs"));
   std::string dll = InstallModuleCopy(play.Directory("module"), StandinDriverSetting(log, kDriverOptions));
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fixture_files.h"
 #include "support/win32/lifetime_figures.h"
 #include "support/win32/lifetime_play_directory.h"
 #include "support/win32/lifetime_playback.h"
@@ -75,8 +76,8 @@ int ClientOfTarget(long long target) { return static_cast<int>(target / kTargets
 
 TEST(LifetimeTwoHosts, ExchangesOfTwoHostProcessesNeverInterleaveAndNoCommandIsLost) {
   DriverSweep sweep;
-  StandinTempDir play("lifetime_two");
-  std::string log = play.File("driver.log");
+  TempFolder play("lifetime_two");
+  std::string log = play / "driver.log";
   StandinDriverProcess driver;
   ASSERT_TRUE(driver.Start({log, "--duration=3600000 --lifetime=300000", "/A2", ""}));
   ASSERT_TRUE(driver.WaitReady());

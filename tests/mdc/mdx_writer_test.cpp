@@ -168,7 +168,7 @@ TEST(FileSink, TheFileHoldsWhatWasWrittenWhereverItWasPatched) {
         {false, 4096}, {false, 4096}, {false, 4096}, {false, 4096}, {true, 65000}, {false, 2},
         {true, 65536}, {false, 4096}, {false, 1000}, {true, 20}, {false, 34}, {true, 70632}}},
   };
-  ScopedTempDirectory temp;
+  TempFolder temp;
   int run = 0;
   for (const auto& c : cases) {
     std::string path = temp / ("sink" + std::to_string(run++) + ".bin");

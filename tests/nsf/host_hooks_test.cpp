@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "hostapi/host_link.h"
-#include "nsf/nsf.h"
+#include "nsf/host_hooks.h"
+#include "nsf/nsf_song.h"
+#include "support/fixture_files.h"
 #include "support/info_fixtures.h"
 
 namespace orvela {
 namespace {
 
-using test::InfoFixtureFolder;
+using test::TempFolder;
 using test::NsfHeader;
 
 constexpr UINT kEndOfPlayback = WM_USER + 2;
@@ -66,6 +68,15 @@ void RegisterHostClasses() {
 HWND CreateHostWindow(const char* className) {
   return CreateWindowExA(0, className, className, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
                          nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+// Another subclasser of a window (a second plug-in, a skin): counts what reaches it and
+// passes everything on to the procedure it found.
+WNDPROC g_otherPrevious = nullptr;
+int g_otherSaw = 0;
+LRESULT CALLBACK OtherSubclasser(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) ++g_otherSaw;
+  return CallWindowProcA(g_otherPrevious, window, message, wParam, lParam);
 }
 
 bool IsHooked(HWND window) {
@@ -129,9 +140,7 @@ class HostHooksTest : public ::testing::Test {
     ASSERT_TRUE(windows_[kMain] && windows_[kEqualiser] && windows_[kPlaylist]);
     LinkHostRecord(&g_hostRecord);
     g_hostRecord.mainWindow = windows_[kMain];
-    LastNsfPath[0] = '\0';
-    CurrentSongNumber = 1;
-    SongCount = 1;
+    ResetNsfSongState();
     g_playingAnswer = 1;
     Pump();
     g_received.clear();
@@ -145,9 +154,7 @@ class HostHooksTest : public ::testing::Test {
     }
     Pump();
     g_hostRecord.mainWindow = nullptr;
-    LastNsfPath[0] = '\0';
-    CurrentSongNumber = 1;
-    SongCount = 1;
+    ResetNsfSongState();
   }
 
   // Selects an NSF file of songs songs as Play does, then sets the current song.
@@ -197,7 +204,7 @@ class HostHooksTest : public ::testing::Test {
   void ExpectHooked(bool all, const std::string& context) { ExpectHooked(all, all, all, context); }
 
   HWND windows_[3] = {};
-  InfoFixtureFolder folder_;
+  TempFolder folder_;
 };
 
 TEST_F(HostHooksTest, SelectingAnNsfFileHooksTheThreeWindowsAndRemovingPutsThemBack) {
@@ -289,7 +296,7 @@ TEST_F(HostHooksTest, PreviousNextAndTheEndOfASongMoveInsideTheFileFirst) {
     EXPECT_EQ(c.expected, Received()) << Describe(Received());
     ExpectHooked(c.hookedAfter, c.name);
     RemoveHooks();
-    LastNsfPath[0] = '\0';
+    ResetNsfSongState();  // the next case selects its file afresh
   }
 }
 
@@ -463,6 +470,43 @@ TEST_F(HostHooksTest, OnlyWindowsOfTheMainWindowsThreadAreHooked) {
   RemoveHooks();
   release.set_value();
   other.join();
+}
+
+// A procedure put on the main window after ours holds ours as its previous one.
+// Removing the hooks then leaves ours in the chain, passing every message on
+// unfiltered; hooking again filters through the same chain; once the other has taken
+// itself off, removing puts the host's own procedure back.
+TEST_F(HostHooksTest, ALaterSubclasserIsNeverCutOutOfTheChain) {
+  std::string path = Select(5, 2);
+  g_otherSaw = 0;
+  g_otherPrevious = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+      windows_[kMain], GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OtherSubclasser)));
+  ASSERT_NE(nullptr, g_otherPrevious);
+  auto mainProcedure = [&] { return GetWindowLongPtrA(windows_[kMain], GWLP_WNDPROC); };
+
+  RemoveHooks();
+  EXPECT_EQ(reinterpret_cast<LONG_PTR>(&OtherSubclasser), mainProcedure()) << "not cut out";
+  ExpectHooked(true, false, false, "the others are put back");
+  EXPECT_EQ(nullptr, HookedWindow(kHostMainWindow));
+  Post(kMain, WM_COMMAND, 40048, 0);
+  EXPECT_EQ(std::vector<Seen>{Command(kMain, 40048)}, Received()) << Describe(Received());
+  EXPECT_EQ(1, g_otherSaw);
+  EXPECT_EQ(2, CurrentSong()) << "nothing is filtered once removed";
+
+  SelectNsfSong(path.c_str());
+  Pump();
+  g_received.clear();
+  EXPECT_EQ(reinterpret_cast<LONG_PTR>(&OtherSubclasser), mainProcedure());
+  EXPECT_EQ(windows_[kMain], HookedWindow(kHostMainWindow));
+  Post(kMain, WM_COMMAND, 40048, 0);
+  EXPECT_EQ((std::vector<Seen>{kQuery, Command(kMain, 40045)}), Received()) << Describe(Received());
+  EXPECT_EQ(3, CurrentSong());
+  EXPECT_EQ(3, g_otherSaw) << "the next command, then the play command posted for it";
+  ExpectHooked(true, false, false, "the play command removed the hooks, the other still in front");
+
+  SetWindowLongPtrA(windows_[kMain], GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_otherPrevious));
+  RemoveHooks();
+  ExpectHooked(false, "the host's own procedures again");
 }
 
 TEST_F(HostHooksTest, HooksCanBeRemovedFromAnotherThread) {

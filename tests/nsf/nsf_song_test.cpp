@@ -2,25 +2,22 @@
 
 #include <string>
 
-#include "nsf/nsf.h"
+#include "nsf/nsf_song.h"
+#include "support/fixture_files.h"
 #include "support/info_fixtures.h"
 
 namespace orvela {
 namespace {
 
 using test::InfoBytes;
-using test::InfoFixtureFolder;
+using test::TempFolder;
 using test::NsfHeader;
 
 class TakeNsfSongTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    LastNsfPath[0] = '\0';
-    CurrentSongNumber = 1;
-    SongCount = 1;
-  }
-  void TearDown() override { SetUp(); }
-  InfoFixtureFolder folder_;
+  void SetUp() override { ResetNsfSongState(); }
+  void TearDown() override { ResetNsfSongState(); }
+  TempFolder folder_;
 };
 
 TEST_F(TakeNsfSongTest, TakesSongCountAndStartSongFromTheHeader) {
@@ -103,8 +100,8 @@ TEST_F(TakeNsfSongTest, AnythingButAnNsfFileCountsAsOneSongAndKeepsTheSong) {
       folder_.Write("magic.nsf", wrongMagic),
       folder_.Write("short.nsf", shortMagic),
       folder_.Write("empty.nsf", {}),
-      folder_.PathOf("missing.nsf"),
-      folder_.MakeDirectory("dir.nsf"),
+      folder_ / "missing.nsf",
+      test::MakeDirectory(folder_ / "dir.nsf"),
   };
   for (const auto& path : paths) {
     SongCount = 8;

@@ -167,7 +167,7 @@ TEST(IsLeadByte, SingleByteCodePageHasNoLeadBytes) {
   SetLeadByteCodePage(1252);
   EXPECT_FALSE(IsLeadByte(0x81));
   EXPECT_FALSE(IsLeadByte(0xE0));
-  SetLeadByteCodePage(932);
+  ResetPlatform();  // and back to Shift-JIS, as a process starts
   EXPECT_TRUE(IsLeadByte(0x81));
 }
 #endif

@@ -102,7 +102,7 @@ TEST_F(GymPreparation, EachPreparationDeletesTheLastScratchFile) {
 TEST_F(GymPreparation, NoScratchFileMeansTheFileItself) {
   std::string packed = temp_ / "a.gym";
   test::WriteFileBytes(packed, test::GymxPacked(CommandStream(20)));
-  temp_.PointAt(temp_ / "missing" + test::Separator());
+  temp_.PointProcessTempAt(temp_ / "missing" + test::Separator());
   EXPECT_EQ(packed.c_str(), PrepareGym(packed.c_str()));
   EXPECT_STREQ("", GymScratchSlot);
 }

@@ -98,7 +98,7 @@ TEST_F(MdxPreparation, FindPdxTriesTheSongsDirectoryThenEachSearchPathThenTheBar
     std::string places[3] = {Directory(root + test::Separator() + "m"),
                              Directory(root + test::Separator() + "s1"),
                              Directory(root + test::Separator() + "s2")};
-    test::ClearSearchPaths();
+    ResetSettings();
     SearchPath(0, places[1]);
     SearchPath(2, places[2]);  // an empty entry between them is passed over
     for (const auto& file : c.files) {
@@ -292,7 +292,7 @@ TEST_F(MdxPreparation, AnImageAnnouncingMoreThanItCouldHoldIsTakenAsItStands) {
 TEST_F(MdxPreparation, NoScratchFileMeansTheSongItself) {
   Put(songDir_, "bank", LzxEncode(bank_));
   std::string song = Put(songDir_, "song.mdx", MdxFile(kTitle, "bank", LzxEncode(body_)));
-  temp_.PointAt(temp_ / "missing" + test::Separator());
+  temp_.PointProcessTempAt(temp_ / "missing" + test::Separator());
   EXPECT_EQ(song.c_str(), PrepareMdx(song.c_str(), pdxDirectory_));
   EXPECT_EQ(songDir_, pdxDirectory_);
   EXPECT_STREQ("", MdxScratchSlot);

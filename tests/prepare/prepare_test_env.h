@@ -13,27 +13,19 @@
 
 namespace orvela::test {
 
-inline void ClearSearchPaths() {
-  for (auto& entry : PdxSearchPaths) entry[0] = '\0';
-}
-
 class PrepareTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearSearchPaths();
+    ResetSettings();
     DeleteAllScratch();
   }
   void TearDown() override {
     DeleteAllScratch();
-    ClearSearchPaths();
+    ResetSettings();
   }
 
   // A directory below the temporary one, created, ending with a separator.
-  std::string Directory(const std::string& name) {
-    std::string path = temp_ / name;
-    MakeDirectory(path);
-    return path + Separator();
-  }
+  std::string Directory(const std::string& name) { return temp_.Directory(name); }
 
   // The plain files lying directly in the temporary directory, sorted.
   std::vector<std::string> TempFiles() const { return temp_.Files(); }
@@ -44,7 +36,7 @@ class PrepareTest : public ::testing::Test {
     return bytes;
   }
 
-  ScopedTempDirectory temp_;
+  TempFolder temp_{"orvela-prepare", TempFolder::Role::ProcessTemp};
 };
 
 }  // namespace orvela::test

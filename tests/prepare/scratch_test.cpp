@@ -117,7 +117,7 @@ TEST_F(ScratchFiles, NoUsableTemporaryDirectoryGivesNoFileAndAnEmptySlot) {
   const std::string tooLong = temp_.Path() + std::string(254 - temp_.Path().size(), 'd') +
                               test::Separator();
   for (const std::string& directory : {missing, tooLong}) {
-    temp_.PointAt(directory);
+    temp_.PointProcessTempAt(directory);
     std::strcpy(GymScratchSlot, "left over");
     File file = CreateScratchFile(GymScratchSlot, kGymScratchPattern);
     EXPECT_FALSE(file.IsOpen()) << directory;

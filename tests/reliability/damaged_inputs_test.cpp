@@ -52,7 +52,7 @@ class DamagedInputFigures : public ::testing::Environment {
     ::testing::AddGlobalTestEnvironment(new DamagedInputFigures);
 
 void ResetModuleState() {
-  for (auto& entry : PdxSearchPaths) entry[0] = '\0';
+  ResetSettings();
   DeleteAllScratch();
   LastNsfPath[0] = '\0';
   CurrentSongNumber = 1;
@@ -91,7 +91,7 @@ class BadInput : public ::testing::Test {
     }
   }
 
-  test::ScopedTempDirectory temp_;
+  test::TempFolder temp_{"orvela-damaged", test::TempFolder::Role::ProcessTemp};
   CorpusWorkspace workspace_{temp_.Path()};
 };
 

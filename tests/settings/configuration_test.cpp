@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -140,6 +141,27 @@ TEST(Configuration, HostListFilledToTheLastByte) {
     size_t end = 0;
     EXPECT_EQ(extra ? 7 : 8, CountHostPairs(&end)) << extra;
     EXPECT_EQ(extra ? 7u * 256 : 2047u, end) << extra;
+  }
+}
+
+TEST(ResetSettings, LeavesEverySettingAsBeforeLoading) {
+  ConfigureFrom({{"MDXDRVPath", "D:\\drv.exe"}, {"TYP_0", "A"}, {"EXT_0", "AAA"},
+                 {"OPT_0", "/a"}, {"PDXPath_0", "C:\\p"}});
+  ASSERT_TRUE(SetIniPathFromLibrary("C:\\m\\IN_Orvela.dll"));
+  ResetSettings();
+  struct Table {
+    const char* name;
+    const void* bytes;
+    size_t size;
+  };
+  const Table tables[] = {{"FileTypeTable", FileTypeTable, sizeof FileTypeTable},
+                          {"PdxSearchPaths", PdxSearchPaths, sizeof PdxSearchPaths},
+                          {"HostFileTypes", HostFileTypes, sizeof HostFileTypes},
+                          {"IniPath", IniPath, sizeof IniPath},
+                          {"MDXDRVPath", MDXDRVPath, sizeof MDXDRVPath}};
+  for (const auto& t : tables) {
+    const auto* b = static_cast<const unsigned char*>(t.bytes);
+    EXPECT_TRUE(std::all_of(b, b + t.size, [](unsigned char c) { return c == 0; })) << t.name;
   }
 }
 

@@ -62,12 +62,13 @@ TEST_F(ShiftJisPaths, ExtensionThatDoesNotFitIsLeftEmptyAndInNoList) {
   EXPECT_STREQ("gym", ext);
   EXPECT_EQ(std::string(4, 'X'), std::string(ext + 4, 4));
 
-  EXPECT_FALSE(PathExtensionIn("song.abcd", ";abcd", 4));
-  EXPECT_TRUE(PathExtensionIn("song.abc", ";abc", 4));
   EXPECT_TRUE(PathExtensionIn("C:\\x\\SONG.Mdx", "MDX"));
-  // An extension of 128 characters does not fit the callers' 128-byte buffers.
-  std::string longName = "song." + std::string(128, 'm');
-  EXPECT_FALSE(PathExtensionIn(longName.c_str(), ""));
+  // The callers' 128-byte buffers hold an extension of 127 characters. One more is in
+  // no list, not even as the empty extension that a list beginning with ';' holds.
+  std::string longest(127, 'm');
+  EXPECT_TRUE(PathExtensionIn(("song." + longest).c_str(), longest.c_str()));
+  std::string tooLong = "song." + longest + "m";
+  EXPECT_FALSE(PathExtensionIn(tooLong.c_str(), ";"));
   EXPECT_TRUE(PathExtensionIn("song", ";MDX"));  // no extension meets an empty entry
 }
 

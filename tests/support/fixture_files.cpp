@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,10 +37,11 @@ bool FileExists(const std::string& path) {
   return fs::is_regular_file(fs::path(path), error);
 }
 
-void MakeDirectory(const std::string& path) {
+std::string MakeDirectory(const std::string& path) {
   std::error_code error;
   fs::create_directories(fs::path(path), error);
   if (error) throw std::runtime_error("cannot create " + path);
+  return path;
 }
 
 char Separator() {
@@ -80,57 +80,72 @@ void RestoreVariable(const char* name, bool had, const std::string& value) {
   }
 }
 
-}  // namespace
-
+// A new directory named stem, the process id and a counter; its path, without a
+// separator at the end. The name stays short: the Windows tests nest these folders
+// and still have to fit a driver setting and its paths in 259 characters. A name that
+// a process of the same id left behind is passed over for the next count.
 std::string CreateFreshDirectory(const std::string& stem) {
   static std::atomic<unsigned> counter{0};
   std::string base = fs::temp_directory_path().string();
   if (base.empty() || (base.back() != '/' && base.back() != '\\')) base += Separator();
-  // The clock's digits keep a name apart from one a process of the same id left behind.
-  auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = base + stem + "-" + std::to_string(ProcessId()) + "-" +
-                            std::to_string(++counter) + "-" + std::to_string(stamp % 1000000);
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::string candidate =
+        base + stem + "_" + std::to_string(ProcessId()) + "_" + std::to_string(++counter);
     std::error_code error;
     if (fs::create_directory(fs::path(candidate), error)) return candidate;
   }
   throw std::runtime_error("cannot create a temporary directory");
 }
 
-ScopedTempDirectory::ScopedTempDirectory() {
-  for (int i = 0; i < 2; ++i) {
-    if (!kTempVariables[i]) continue;
-    const char* value = std::getenv(kTempVariables[i]);
-    had_[i] = value != nullptr;
-    if (value) saved_[i] = value;
-  }
-  path_ = CreateFreshDirectory("orvela-prepare") + Separator();
-  for (const char* name : kTempVariables) {
-    if (name) SetVariable(name, path_);
-  }
+}  // namespace
+
+TempFolder::TempFolder(const std::string& stem, Role role)
+    : path_(CreateFreshDirectory(stem) + Separator()) {
+  if (role == Role::ProcessTemp) PointProcessTempAt(path_);
 }
 
-void ScopedTempDirectory::PointAt(const std::string& directory) {
+TempFolder::~TempFolder() {
+  if (pointed_) {
+    for (int i = 0; i < 2; ++i) {
+      if (kTempVariables[i]) RestoreVariable(kTempVariables[i], had_[i], saved_[i]);
+    }
+  }
+  std::error_code error;
+  fs::remove_all(fs::path(path_), error);
+}
+
+void TempFolder::PointProcessTempAt(const std::string& directory) {
+  if (!pointed_) {
+    for (int i = 0; i < 2; ++i) {
+      if (!kTempVariables[i]) continue;
+      const char* value = std::getenv(kTempVariables[i]);
+      had_[i] = value != nullptr;
+      if (value) saved_[i] = value;
+    }
+    pointed_ = true;
+  }
   for (const char* name : kTempVariables) {
     if (name) SetVariable(name, directory);
   }
 }
 
-std::vector<std::string> ScopedTempDirectory::Files() const {
+std::string TempFolder::Directory(const std::string& name) const {
+  return MakeDirectory(path_ + name) + Separator();
+}
+
+std::string TempFolder::Write(const std::string& name, const Bytes& bytes) const {
+  std::string path = path_ + name;
+  WriteFileBytes(path, bytes);
+  return path;
+}
+
+std::vector<std::string> TempFolder::Files() const {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(fs::path(path_))) {
     if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-ScopedTempDirectory::~ScopedTempDirectory() {
-  for (int i = 0; i < 2; ++i) {
-    if (kTempVariables[i]) RestoreVariable(kTempVariables[i], had_[i], saved_[i]);
-  }
-  std::error_code error;
-  fs::remove_all(fs::path(path_), error);
 }
 
 }  // namespace orvela::test

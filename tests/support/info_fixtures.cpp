@@ -121,27 +121,4 @@ InfoBytes GymxFile(const std::string& song, const std::string& game, const InfoB
   return GymxImage(header, data);
 }
 
-InfoFixtureFolder::InfoFixtureFolder() : root_(CreateFreshDirectory("orvela_info")) {}
-
-InfoFixtureFolder::~InfoFixtureFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
-}
-
-std::string InfoFixtureFolder::PathOf(const std::string& name) const {
-  return (std::filesystem::path(root_) / name).string();
-}
-
-std::string InfoFixtureFolder::Write(const std::string& name, const InfoBytes& bytes) const {
-  std::string path = PathOf(name);
-  WriteFileBytes(path, bytes);
-  return path;
-}
-
-std::string InfoFixtureFolder::MakeDirectory(const std::string& name) const {
-  std::string path = PathOf(name);
-  test::MakeDirectory(path);
-  return path;
-}
-
 }  // namespace orvela::test

@@ -1,5 +1,4 @@
-// Header fixtures of the formats whose titles and lengths the playlist shows, and a
-// folder to write them into.
+// Header fixtures of the formats whose titles and lengths the playlist shows.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -39,24 +38,5 @@ enum class GymxSongData { Stored, Packed, Damaged };
 // Damaged data are packed with a broken checksum, which zlib always refuses.
 InfoBytes GymxFile(const std::string& song, const std::string& game, const InfoBytes& stream,
                    GymxSongData songData, std::optional<uint32_t> announcedSize = std::nullopt);
-
-// A fresh directory in the temporary directory, removed with its content.
-class InfoFixtureFolder {
- public:
-  InfoFixtureFolder();
-  ~InfoFixtureFolder();
-  InfoFixtureFolder(const InfoFixtureFolder&) = delete;
-  InfoFixtureFolder& operator=(const InfoFixtureFolder&) = delete;
-
-  // The path of name inside the folder (in the system's own form).
-  std::string PathOf(const std::string& name) const;
-  // Writes bytes to name and answers its path.
-  std::string Write(const std::string& name, const InfoBytes& bytes) const;
-  // Creates a directory name and answers its path.
-  std::string MakeDirectory(const std::string& name) const;
-
- private:
-  std::string root_;
-};
 
 }  // namespace orvela::test

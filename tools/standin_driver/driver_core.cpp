@@ -1,7 +1,7 @@
 #include "driver_core.h"
 
 #include "command_line.h"
-#include "driver/protocol.h"
+#include "mdxdrv.h"
 #include "event_log.h"
 
 namespace orvela::standin {
@@ -67,15 +67,15 @@ RequestOutcome CarryOut(DriverCore* core, const DriverRequest& request, uint32_t
   AdvanceAndLog(core, now);
 
   switch (request.command) {
-    case driver::kStateCommand: {
+    case mdxdrv::kStateCommand: {
       switch (value(0)) {
-        case driver::kStatePause:
+        case mdxdrv::kStatePause:
           PauseSong(&core->song, now);
           break;
-        case driver::kStatePlay:
+        case mdxdrv::kStatePlay:
           PlaySong(&core->song, now);
           break;
-        case driver::kStateStop:
+        case mdxdrv::kStateStop:
           StopSong(&core->song, now);
           break;
         default:
@@ -84,16 +84,16 @@ RequestOutcome CarryOut(DriverCore* core, const DriverRequest& request, uint32_t
       outcome.reply = MakeReply(request.command, {0, ReportedState(core->song)}, true, faults);
       break;
     }
-    case driver::kCommandLineCommand: {
+    case mdxdrv::kCommandLineCommand: {
       // Only an answer of -1 means the song was taken; with any other the driver keeps
       // whatever it was doing, and the client decides what follows.
-      if (core->options.answer == driver::kSongTaken) {
+      if (core->options.answer == mdxdrv::kSongTaken) {
         TakeCommandLine(core, request.text, "command", now);
       }
       outcome.reply = MakeReply(request.command, {core->options.answer}, false, faults);
       break;
     }
-    case driver::kPositionCommand: {
+    case mdxdrv::kPositionCommand: {
       if (value(0) != 0) {
         if (SeekSong(&core->song, static_cast<int64_t>(value(0)) - 1, now)) LogEnded();
       }
@@ -102,11 +102,11 @@ RequestOutcome CarryOut(DriverCore* core, const DriverRequest& request, uint32_t
           MakeReply(request.command, {0, static_cast<int32_t>(position)}, true, faults);
       break;
     }
-    case driver::kExitCommand:
+    case mdxdrv::kExitCommand:
       outcome.exit = true;
       outcome.reply = MakeReply(request.command, {0}, true, faults);
       break;
-    case driver::kLevelCommand:
+    case mdxdrv::kLevelCommand:
       core->levelLeft = value(0);
       core->levelRight = value(1);
       outcome.reply = MakeReply(request.command, {0}, true, faults);

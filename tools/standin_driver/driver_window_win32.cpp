@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "driver/protocol.h"
+#include "mdxdrv.h"
 #include "driver_window.h"
 #include "event_log.h"
 
@@ -23,10 +23,10 @@ bool CreateDriverWindow() {
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = DriverWindowProc;
   windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.lpszClassName = driver::kWindowClass;
+  windowClass.lpszClassName = mdxdrv::kWindowClass;
   if (!RegisterClassA(&windowClass)) return false;
   // Never shown: the real driver's window is found by its class, not seen.
-  DriverWindow = CreateWindowExA(0, driver::kWindowClass, "standin_driver", WS_OVERLAPPEDWINDOW,
+  DriverWindow = CreateWindowExA(0, mdxdrv::kWindowClass, "standin_driver", WS_OVERLAPPEDWINDOW,
                                  CW_USEDEFAULT, CW_USEDEFAULT, 200, 100, nullptr, nullptr,
                                  windowClass.hInstance, nullptr);
   return DriverWindow != nullptr;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "command_line.h"
-#include "driver/protocol.h"
+#include "mdxdrv.h"
 #include "driver_core.h"
 #include "driver_window.h"
 #include "event_log.h"
@@ -40,6 +40,9 @@ struct StandinDriver {
   DriverRequest dueRequest;
   uint32_t dueTick = 0;
   bool resetDone = false;
+  bool lateDone = false;    // the late answer of the late fault was given (or is due)
+  bool busyLate = false;    // answering it: no other request is read meanwhile
+  int32_t lateSlot = 0;
 };
 
 StandinDriver Driver;  // the one driver of this process
@@ -68,7 +71,7 @@ void MakeArea() {
   InitialiseSharedArea(Driver.area, Driver.generation);
   const DriverFaults& faults = Driver.core.options.faults;
   if (faults.slotsFull) {
-    for (int i = driver::kFirstClientSlot; i <= driver::kLastClientSlot; ++i) {
+    for (int i = mdxdrv::kFirstClientSlot; i <= mdxdrv::kLastClientSlot; ++i) {
       WriteSlot(Driver.area, i, static_cast<uint8_t>(i));
     }
   }
@@ -82,13 +85,13 @@ void MakeArea() {
 }
 
 bool Claimed(int32_t slot) {
-  return slot >= 0 && slot < driver::kSlotCount && ReadSlot(Driver.area, slot) == slot;
+  return slot >= 0 && slot < mdxdrv::kSlotCount && ReadSlot(Driver.area, slot) == slot;
 }
 
 void Answer(int32_t slot, const DriverRequest& request, uint32_t now) {
   RequestOutcome outcome = CarryOut(&Driver.core, request, now);
-  WriteReply(Driver.area.bytes + driver::kMessageOffset,
-             Driver.area.size - driver::kMessageOffset, outcome.reply);
+  WriteReply(Driver.area.bytes + mdxdrv::kMessageOffset,
+             Driver.area.size - mdxdrv::kMessageOffset, outcome.reply);
   StoreRequestWord(Driver.area, -slot);
   Driver.unanswered = 0;
   Driver.replyDue = false;
@@ -101,6 +104,14 @@ void Answer(int32_t slot, const DriverRequest& request, uint32_t now) {
 }
 
 void PollRequest(uint32_t now) {
+  if (Driver.busyLate) {
+    // Whatever the client did meanwhile, the answer goes where a driver that cannot
+    // take it back writes it: into message, and the negated slot into request.
+    if (static_cast<int32_t>(now - Driver.dueTick) < 0) return;
+    Driver.busyLate = false;
+    Answer(Driver.lateSlot, Driver.dueRequest, now);
+    return;
+  }
   int32_t request = ReadRequestWord(Driver.area);
   if (request <= 0 || request != Driver.unanswered) {
     // A client that withdrew its request gets no late answer.
@@ -117,8 +128,8 @@ void PollRequest(uint32_t now) {
     return;
   }
 
-  ByteView message(Driver.area.bytes + driver::kMessageOffset,
-                   Driver.area.size - driver::kMessageOffset);
+  ByteView message(Driver.area.bytes + mdxdrv::kMessageOffset,
+                   Driver.area.size - mdxdrv::kMessageOffset);
   DriverRequest read = ReadRequest(message);
   LogRequest(request, read, ReadLockWord(Driver.area), Claimed(request));
   const DriverFaults& faults = Driver.core.options.faults;
@@ -129,6 +140,14 @@ void PollRequest(uint32_t now) {
     Driver.lockHeld = false;
     InitialiseSharedArea(Driver.area, Driver.generation);
     LogEvent(EventLine("reset").Int("generation", static_cast<int32_t>(Driver.generation)));
+    return;
+  }
+  if (faults.lateCode != 0 && read.command == faults.lateCode && !Driver.lateDone) {
+    Driver.lateDone = true;
+    Driver.busyLate = true;
+    Driver.lateSlot = request;
+    Driver.dueRequest = read;
+    Driver.dueTick = now + static_cast<uint32_t>(faults.lateMs);
     return;
   }
   Driver.unanswered = request;
@@ -159,7 +178,7 @@ int Run() {
   Driver.generation = (Driver.startTick * 2654435761u) ^ (pid << 8);
   LogEvent(EventLine("start").Int("pid", pid).Text("cmdline", commandLine));
 
-  Driver.mutex = CreateMutexA(nullptr, FALSE, driver::kMutexName);
+  Driver.mutex = CreateMutexA(nullptr, FALSE, mdxdrv::kMutexName);
   if (Driver.mutex == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) {
     // Another driver runs; this one must not touch its area.
     if (Driver.mutex) CloseHandle(Driver.mutex);

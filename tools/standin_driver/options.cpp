@@ -48,6 +48,19 @@ bool ApplyFault(DriverFaults* faults, const std::string& fault) {
     faults->noAreaMs = value;
     return true;
   }
+  // late:CODE:MS
+  if (fault.compare(0, 5, "late:") == 0) {
+    size_t colon = fault.find(':', 5);
+    int32_t code = 0;
+    int32_t ms = 0;
+    if (colon == std::string::npos || !ParseInt(fault.substr(5, colon - 5), &code) ||
+        !ParseInt(fault.substr(colon + 1), &ms) || code == 0 || ms < 0) {
+      return false;
+    }
+    faults->lateCode = code;
+    faults->lateMs = ms;
+    return true;
+  }
   return false;
 }
 

@@ -19,6 +19,11 @@ struct DriverFaults {
   bool badStatus = false;    // replies with a status carry 1 instead of 0
   bool exitPending = false;  // at the next request: exit without an answer
   int32_t noAreaMs = 0;      // the mutex at once, the area only after this long
+  // The first request of this command code is answered lateMs after it came, whatever
+  // the request word holds by then, and no other request is read meanwhile: a driver
+  // that is busy with one command and cannot withdraw its answer. 0: none.
+  int32_t lateCode = 0;
+  int32_t lateMs = 0;
 };
 
 struct DriverOptions {

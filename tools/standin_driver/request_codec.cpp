@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "driver/protocol.h"
+#include "mdxdrv.h"
 
 namespace orvela::standin {
 namespace {
@@ -49,19 +49,19 @@ DriverRequest ReadRequest(ByteView message) {
   int values = 3;
   bool text = false;
   switch (request.command) {
-    case driver::kStateCommand:
-    case driver::kPositionCommand:
+    case mdxdrv::kStateCommand:
+    case mdxdrv::kPositionCommand:
       values = 2;
       break;
-    case driver::kCommandLineCommand:
+    case mdxdrv::kCommandLineCommand:
       text = true;
       values = 2;
       break;
-    case driver::kExitCommand:
+    case mdxdrv::kExitCommand:
       text = true;
       values = 1;
       break;
-    case driver::kLevelCommand:
+    case mdxdrv::kLevelCommand:
     default:
       values = 3;
       break;

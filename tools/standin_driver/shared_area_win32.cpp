@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "driver/protocol.h"
+#include "mdxdrv.h"
 #include "shared_area.h"
 
 namespace orvela::standin {
@@ -16,7 +16,7 @@ volatile LONG* Word(const SharedAreaView& area, uint32_t offset) {
 
 bool CreateSharedArea(SharedAreaView* area, uint32_t size) {
   HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size,
-                                      driver::kAreaName);
+                                      mdxdrv::kAreaName);
   if (mapping == nullptr) return false;
   void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, size);
   if (view == nullptr) {
@@ -37,38 +37,38 @@ void CloseSharedArea(SharedAreaView* area) {
 
 void InitialiseSharedArea(const SharedAreaView& area, uint32_t generation) {
   // Request first, so no client sees an old request next to the new generation.
-  InterlockedExchange(Word(area, driver::kRequestOffset), 0);
-  std::memset(area.bytes + 4, 0, driver::kRequestOffset - 4);
-  *Word(area, driver::kGenerationOffset) = static_cast<LONG>(generation);
+  InterlockedExchange(Word(area, mdxdrv::kRequestOffset), 0);
+  std::memset(area.bytes + 4, 0, mdxdrv::kRequestOffset - 4);
+  *Word(area, mdxdrv::kGenerationOffset) = static_cast<LONG>(generation);
   MemoryBarrier();
-  InterlockedExchange(Word(area, driver::kLockOffset), -1);
+  InterlockedExchange(Word(area, mdxdrv::kLockOffset), -1);
 }
 
 int32_t ReadRequestWord(const SharedAreaView& area) {
-  LONG value = *Word(area, driver::kRequestOffset);
+  LONG value = *Word(area, mdxdrv::kRequestOffset);
   MemoryBarrier();  // the message is read only after the word that announced it
   return value;
 }
 
 void StoreRequestWord(const SharedAreaView& area, int32_t value) {
   // The interlocked store also orders the reply bytes before the word.
-  InterlockedExchange(Word(area, driver::kRequestOffset), value);
+  InterlockedExchange(Word(area, mdxdrv::kRequestOffset), value);
 }
 
-int32_t ReadLockWord(const SharedAreaView& area) { return *Word(area, driver::kLockOffset); }
+int32_t ReadLockWord(const SharedAreaView& area) { return *Word(area, mdxdrv::kLockOffset); }
 
-void TakeLockWord(const SharedAreaView& area) { InterlockedIncrement(Word(area, driver::kLockOffset)); }
+void TakeLockWord(const SharedAreaView& area) { InterlockedIncrement(Word(area, mdxdrv::kLockOffset)); }
 
 void ReleaseLockWord(const SharedAreaView& area) {
-  InterlockedDecrement(Word(area, driver::kLockOffset));
+  InterlockedDecrement(Word(area, mdxdrv::kLockOffset));
 }
 
 uint8_t ReadSlot(const SharedAreaView& area, int index) {
-  return reinterpret_cast<volatile uint8_t*>(area.bytes)[driver::kSlotsOffset + index];
+  return reinterpret_cast<volatile uint8_t*>(area.bytes)[mdxdrv::kSlotsOffset + index];
 }
 
 void WriteSlot(const SharedAreaView& area, int index, uint8_t value) {
-  reinterpret_cast<volatile uint8_t*>(area.bytes)[driver::kSlotsOffset + index] = value;
+  reinterpret_cast<volatile uint8_t*>(area.bytes)[mdxdrv::kSlotsOffset + index] = value;
 }
 
 }  // namespace orvela::standin

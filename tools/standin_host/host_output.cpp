@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "terminal_text.h"
+
 namespace orvela::standin {
 namespace {
 
@@ -29,15 +31,15 @@ void PrintEvent(const EventLine& line) {
 void PrintHuman(const std::string& text) {
   if (!Human) return;
   std::lock_guard<std::mutex> hold(OutputLock);
-  if (BarShown) Write("\n");
+  if (BarShown) WriteTerminal("\n");
   BarShown = false;
-  Write(text + "\n");
+  WriteTerminal(text + "\n");
 }
 
 void PrintHumanBar(const std::string& bar) {
   if (!Human) return;
   std::lock_guard<std::mutex> hold(OutputLock);
-  Write("\r" + bar);
+  WriteTerminal("\r" + bar);
   BarShown = true;
 }
 

@@ -3,7 +3,9 @@
 #include "host_output.h"
 #include "host_player.h"
 #include "host_state.h"
+#include "playlist_summary.h"
 #include "progress.h"
+#include "terminal_text.h"
 
 namespace orvela::standin {
 namespace {
@@ -17,28 +19,19 @@ std::string EntryPath(int index) {
                                                                       : std::string();
 }
 
-void PlayIndex(int index) {
+long long SetInfoCount() {
   StandinHost& host = Host();
-  if (Status() != PlayStatus::Stopped) StopPlayback();
-  host.current = index;
-  std::string path = EntryPath(index);
-  if (path.empty()) return;
-  int result = host.module->Play(path.c_str());
-  PrintEvent(EventLine("play").Int("index", index).Text("path", path).Int("result", result));
-  if (result != 0) {
-    PrintHuman("Could not play " + path + " (the module answered " + std::to_string(result) + ")");
-    return;
-  }
-  SetStatus(PlayStatus::Playing);
-  // As the real host does after a start: the title of the file now playing.
-  char title[kTitleSize] = {};
-  int infoLength = 0;
-  host.module->GetFileInfo(nullptr, title, &infoLength);
-  int length = host.module->GetLength();
-  PrintEvent(EventLine("started").Int("index", index).Text("title", title).Int("length", length));
-  PrintHuman("[" + std::to_string(index + 1) + "/" + std::to_string(host.playlist.size()) + "] " +
-             title + "  (" + FormatClock(length) + ")");
-  CountEvent(&HostEventCounts::started);
+  std::lock_guard<std::mutex> hold(host.eventLock);
+  return host.counts.setinfo;
+}
+
+// Whether the module has called SetInfo since the current entry's Play.
+bool ReportedPlaying() { return SetInfoCount() > Host().setinfoAtPlay; }
+
+// The module's titles are Shift-JIS; its default title "(PATH)" is the path as the
+// host gave it, in the system's code page.
+std::string ShownTitle(const std::string& title, const std::string& path) {
+  return title == "(" + path + ")" ? TerminalText(title) : TerminalTitle(title);
 }
 
 void PlaylistDone() {
@@ -48,6 +41,51 @@ void PlaylistDone() {
   // Without a script the run is the playlist, once through.
   HWND main = static_cast<HWND>(HostWindow(HostWindowKind::Main));
   if (Host().options.script.empty() && main) PostMessageA(main, WM_CLOSE, 0, 0);
+}
+
+// Plays one entry; false when the module refused it.
+bool StartEntry(int index) {
+  StandinHost& host = Host();
+  if (Status() != PlayStatus::Stopped) StopPlayback();
+  host.current = index;
+  std::string path = EntryPath(index);
+  if (path.empty()) return true;
+  // Counted before Play: the module's thread may call SetInfo before Play has answered.
+  long long setinfoBefore = SetInfoCount();
+  int result = host.module->Play(path.c_str());
+  PrintEvent(EventLine("play").Int("index", index).Text("path", path).Int("result", result));
+  if (result != 0) {
+    NoteRefused(&host.records, index, PlayAnsweredReason(result));
+    PrintHuman("Could not play " + TerminalText(path) + " (the module answered " +
+               std::to_string(result) + ")");
+    return false;
+  }
+  host.setinfoAtPlay = setinfoBefore;
+  SetStatus(PlayStatus::Playing);
+  // As the real host does after a start: the title of the file now playing.
+  char title[kTitleSize] = {};
+  int infoLength = 0;
+  host.module->GetFileInfo(nullptr, title, &infoLength);
+  int length = host.module->GetLength();
+  PrintEvent(EventLine("started").Int("index", index).Text("title", title).Int("length", length));
+  PrintHuman("[" + std::to_string(index + 1) + "/" + std::to_string(host.playlist.size()) + "] " +
+             ShownTitle(title, path) + "  (" + FormatClock(length) + ")");
+  CountEvent(&HostEventCounts::started);
+  return true;
+}
+
+void PlayIndex(int index) {
+  // Playing the playlist through, the host goes past an entry the module refuses as
+  // it goes past one that has ended, or one refusal would hold up the whole run. A
+  // script decides for itself what comes next.
+  int last = static_cast<int>(Host().playlist.size()) - 1;
+  while (!StartEntry(index) && Host().options.script.empty()) {
+    if (index >= last) {
+      PlaylistDone();
+      return;
+    }
+    ++index;
+  }
 }
 
 }  // namespace
@@ -86,6 +124,9 @@ void MoveAndPlay(int delta) {
 
 void StopPlayback() {
   if (Status() == PlayStatus::Stopped) return;
+  // Stopped before the module reported it playing, an entry is neither played nor
+  // refused as far as the host can tell.
+  if (ReportedPlaying()) NotePlayed(&Host().records, Host().current);
   Host().module->Stop();
   SetStatus(PlayStatus::Stopped);
   PrintEvent(EventLine("stop").Int("index", Host().current));
@@ -141,6 +182,12 @@ void SongEnded(unsigned wParam, long lParam) {
   // The module's thread posts the notice just before it lets go of the playback, so the
   // host stops first (which waits for that), as the real host does, then moves on.
   if (Status() != PlayStatus::Stopped) {
+    if (ReportedPlaying()) {
+      NotePlayed(&Host().records, Host().current);
+    } else {
+      NoteRefused(&Host().records, Host().current, kEndedUnplayedReason);
+      PrintHuman(std::string("The song ") + kEndedUnplayedReason + ".");
+    }
     Host().module->Stop();
     SetStatus(PlayStatus::Stopped);
   }

@@ -10,6 +10,7 @@
 
 #include "hostapi/input_module.h"
 #include "options.h"
+#include "playlist_summary.h"
 #include "script.h"
 
 namespace orvela::standin {
@@ -32,6 +33,8 @@ struct StandinHost {
   unsigned long windowThread = 0;     // the thread that owns the windows and calls Play
   std::vector<std::string> playlist;  // touched on the window thread only
   int current = 0;
+  std::vector<EntryRecord> records;   // by playlist index; window thread only
+  long long setinfoAtPlay = 0;        // counts.setinfo just before the current entry's Play
   std::atomic<int> status{static_cast<int>(PlayStatus::Stopped)};
   std::atomic<bool> closing{false};
   std::atomic<int> exitCode{0};

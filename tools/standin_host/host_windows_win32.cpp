@@ -4,6 +4,7 @@
 #include "host_player.h"
 #include "host_state.h"
 #include "host_windows.h"
+#include "second_subclasser.h"
 
 namespace orvela::standin {
 namespace {
@@ -56,11 +57,30 @@ void Command(HostWindowKind kind, UINT message, unsigned id) {
   }
 }
 
+LRESULT CALLBACK MainProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK EqualiserProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK PlaylistProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
+
+// Whether each window's procedure is the host's own again, or another's is in front.
+void PrintProcedures() {
+  const WNDPROC own[3] = {MainProc, EqualiserProc, PlaylistProc};
+  const char* names[3] = {"main", "eq", "pe"};
+  EventLine line("procedures");
+  for (int kind = 0; kind < 3; ++kind) {
+    HWND window = static_cast<HWND>(Host().windows[kind].load());
+    bool mine = window && reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)) == own[kind];
+    line.Word(names[kind], mine ? "own" : "other");
+  }
+  PrintEvent(line);
+}
+
 void CloseHost() {
   StandinHost& host = Host();
   if (host.closing.exchange(true)) return;
   PrintEvent(EventLine("close"));
   StopPlayback();
+  RemoveSecondSubclasserAtClose();
+  PrintProcedures();
   host.eventChanged.notify_all();
   for (int kind = 2; kind >= 0; --kind) {
     HWND window = static_cast<HWND>(host.windows[kind].exchange(nullptr));
@@ -147,14 +167,21 @@ LRESULT HandleMessage(HostWindowKind kind, HWND window, UINT message, WPARAM wPa
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// A second subclasser comes or goes right after the message that started a playback.
+LRESULT HandleAndUpdate(HostWindowKind kind, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  LRESULT result = HandleMessage(kind, w, m, wp, lp);
+  UpdateSecondSubclasser();
+  return result;
+}
+
 LRESULT CALLBACK MainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return HandleMessage(HostWindowKind::Main, w, m, wp, lp);
+  return HandleAndUpdate(HostWindowKind::Main, w, m, wp, lp);
 }
 LRESULT CALLBACK EqualiserProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return HandleMessage(HostWindowKind::Equaliser, w, m, wp, lp);
+  return HandleAndUpdate(HostWindowKind::Equaliser, w, m, wp, lp);
 }
 LRESULT CALLBACK PlaylistProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return HandleMessage(HostWindowKind::Playlist, w, m, wp, lp);
+  return HandleAndUpdate(HostWindowKind::Playlist, w, m, wp, lp);
 }
 
 HWND MakeWindow(const char* className, const char* title, WNDPROC procedure) {

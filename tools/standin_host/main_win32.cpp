@@ -10,15 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "folder_scan.h"
 #include "host_module.h"
 #include "host_output.h"
 #include "host_player.h"
 #include "host_state.h"
 #include "host_windows.h"
 #include "options.h"
+#include "playlist_summary.h"
 #include "sampler.h"
 #include "script.h"
 #include "script_runner.h"
+#include "terminal_text.h"
 
 namespace orvela::standin {
 namespace {
@@ -26,6 +29,7 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kLoadError = 4;
 constexpr int kRunTimedOut = 5;
+constexpr int kNothingInFolder = 6;
 // After the run's bound the host closes itself; if even that hangs, it goes hard.
 constexpr DWORD kCloseGraceMs = 15000;
 constexpr int kHumanRefreshMs = 200;
@@ -34,7 +38,7 @@ HANDLE Finished = nullptr;
 
 void Fail(const std::string& text) {
   PrintEvent(EventLine("error").Text("text", text));
-  std::fprintf(stderr, "standin_host: %s\n", text.c_str());
+  std::fprintf(stderr, "standin_host: %s\n", TerminalText(text).c_str());
 }
 
 void PostClose() {
@@ -72,6 +76,7 @@ int Run(int argc, char** argv) {
     return kUsageError;
   }
   SetHumanOutput(host.options.human);
+  UseUtf8Terminal(LocaleIsUtf8(host.options.terminalLocale));
   host.playlist = host.options.playlist;
   std::vector<ScriptStep> steps;
   if (!ParseScript(host.options.script, &steps, &error)) {
@@ -86,6 +91,13 @@ int Run(int argc, char** argv) {
     Fail(error);
     return kLoadError;
   }
+  if (!AddFolders(host.options.folders, host.module->fileExtensions, &host.playlist, &error)) {
+    Fail(error);
+    UnloadModule();
+    PrintEvent(EventLine("exit").Int("code", kNothingInFolder));
+    return kNothingInFolder;
+  }
+  host.records.resize(host.playlist.size());
   DescribePlaylist();
 
   Finished = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -104,6 +116,9 @@ int Run(int argc, char** argv) {
   RunMessageLoop();
   JoinScript();
   JoinSampler();
+  // Entries added while it ran (WM_COPYDATA) count too.
+  host.records.resize(host.playlist.size());
+  PrintHuman(SummaryLine(host.records));
   UnloadModule();
   SetEvent(Finished);
   if (watchdog) {

@@ -13,6 +13,20 @@ bool Number(const std::string& text, int32_t* out) {
   return true;
 }
 
+// AFTER:UNTIL, UNTIL a later count or "unload".
+bool Subclasser(const std::string& text, HostOptions* options) {
+  size_t colon = text.find(':');
+  if (colon == std::string::npos) return false;
+  int32_t after = 0;
+  int32_t until = 0;
+  if (!Number(text.substr(0, colon), &after) || after == 0) return false;
+  std::string rest = text.substr(colon + 1);
+  if (rest != "unload" && (!Number(rest, &until) || until <= after)) return false;
+  options->subclasserAfter = after;
+  options->subclasserUntil = until;
+  return true;
+}
+
 bool Value(const std::string& argument, const char* name, std::string* value) {
   std::string prefix = std::string("--") + name + "=";
   if (argument.compare(0, prefix.size(), prefix) != 0) return false;
@@ -36,7 +50,12 @@ bool ParseHostArguments(const std::vector<std::string>& arguments, HostOptions* 
         options->autoplay = false;
       } else if (Value(argument, "script", &value)) {
         options->script = value;
+      } else if (Value(argument, "dir", &value) && !value.empty()) {
+        options->folders.push_back(value);
+      } else if (Value(argument, "terminal-locale", &value)) {
+        options->terminalLocale = value;
       } else if (Value(argument, "sample", &value) && Number(value, &options->sampleMs)) {
+      } else if (Value(argument, "subclasser", &value) && Subclasser(value, options)) {
       } else if (Value(argument, "timeout", &value) && Number(value, &options->timeoutMs) &&
                  options->timeoutMs > 0) {
       } else {

@@ -14,6 +14,13 @@ struct HostOptions {
   bool autoplay = true;      // --no-autoplay: wait for the script's "play"
   int32_t sampleMs = 0;      // --sample=MS: a position line every MS while playing
   int32_t timeoutMs = 120000;  // --timeout=MS: the whole run's bound
+  // --subclasser=AFTER:UNTIL: a second subclasser on the main window once AFTER
+  // playbacks have started, taken off once UNTIL have, or at close after the module
+  // was unloaded when UNTIL is "unload" (0 here). AFTER 0: none.
+  int32_t subclasserAfter = 0;
+  int32_t subclasserUntil = 0;
+  std::vector<std::string> folders;  // --dir=PATH: added after the files, in name order
+  std::string terminalLocale;        // --terminal-locale=NAME: the user's LC_CTYPE
 };
 
 // false (with a reason) for an unknown option or a missing module path.

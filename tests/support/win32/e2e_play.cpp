@@ -15,13 +15,13 @@ constexpr UINT kEndNotice = WM_USER + 2;
 
 // One module at a time is loaded by a test, so its window's and recorder's counts are
 // plain module-wide values of the test program.
-volatile LONG g_endNotices = 0;
-volatile LONG g_setInfoCalls = 0;
-volatile LONG g_setInfoOnTestThread = 0;
-volatile LONG g_lastSetInfo[4] = {0, 0, 0, 0};
-DWORD g_testThread = 0;
-volatile LONG g_setInfoThread = 0;  // the id of the thread of the last SetInfo call
-FILETIME g_setInfoThreadBorn{};      // and when it was created: ids are used again
+volatile LONG EndNoticeCount = 0;
+volatile LONG SetInfoCallCount = 0;
+volatile LONG SetInfoCallsOnTestThread = 0;
+volatile LONG LastSetInfoValues[4] = {0, 0, 0, 0};
+DWORD TestThreadId = 0;
+volatile LONG SetInfoThreadId = 0;  // the id of the thread of the last SetInfo call
+FILETIME SetInfoThreadBorn{};       // and when it was created: ids are used again
 
 FILETIME CreationOf(HANDLE thread) {
   FILETIME created{}, exited{}, kernel{}, user{};
@@ -30,19 +30,19 @@ FILETIME CreationOf(HANDLE thread) {
 }
 
 void RecordSetInfo(int bitrate, int a, int b, int c) {
-  InterlockedExchange(&g_lastSetInfo[0], bitrate);
-  InterlockedExchange(&g_lastSetInfo[1], a);
-  InterlockedExchange(&g_lastSetInfo[2], b);
-  InterlockedExchange(&g_lastSetInfo[3], c);
-  if (GetCurrentThreadId() == g_testThread) InterlockedIncrement(&g_setInfoOnTestThread);
-  g_setInfoThreadBorn = CreationOf(GetCurrentThread());
-  InterlockedExchange(&g_setInfoThread, static_cast<LONG>(GetCurrentThreadId()));
-  InterlockedIncrement(&g_setInfoCalls);
+  InterlockedExchange(&LastSetInfoValues[0], bitrate);
+  InterlockedExchange(&LastSetInfoValues[1], a);
+  InterlockedExchange(&LastSetInfoValues[2], b);
+  InterlockedExchange(&LastSetInfoValues[3], c);
+  if (GetCurrentThreadId() == TestThreadId) InterlockedIncrement(&SetInfoCallsOnTestThread);
+  SetInfoThreadBorn = CreationOf(GetCurrentThread());
+  InterlockedExchange(&SetInfoThreadId, static_cast<LONG>(GetCurrentThreadId()));
+  InterlockedIncrement(&SetInfoCallCount);
 }
 
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kEndNotice) {
-    InterlockedIncrement(&g_endNotices);
+    InterlockedIncrement(&EndNoticeCount);
     return 0;
   }
   // The NSF hooks ask whether the host plays; this host never restarts anything.
@@ -86,6 +86,7 @@ E2ePlayDirectory::E2ePlayDirectory(const E2ePlaySettings& settings, const std::s
     programReady = CopyFileA(StandinDriverExe().c_str(), program.c_str(), FALSE) != 0;
   }
   driverSetting_ = DriverSettingFor(program, LogPath(), settings.durationMs);
+  if (!settings.driverOptions.empty()) driverSetting_ += " " + settings.driverOptions;
   std::string ini = "[MDXDRV]\r\n" + IniLine("MDXDRVPath", driverSetting_);
   for (size_t i = 0; i < settings.types.size(); ++i) {
     std::string n = std::to_string(i);
@@ -174,10 +175,10 @@ std::vector<std::string> FilesStartingWith(const std::string& directory,
 }
 
 E2eModule::E2eModule(const std::string& dllPath) {
-  g_testThread = GetCurrentThreadId();
-  InterlockedExchange(&g_endNotices, 0);
-  InterlockedExchange(&g_setInfoCalls, 0);
-  InterlockedExchange(&g_setInfoOnTestThread, 0);
+  TestThreadId = GetCurrentThreadId();
+  InterlockedExchange(&EndNoticeCount, 0);
+  InterlockedExchange(&SetInfoCallCount, 0);
+  InterlockedExchange(&SetInfoCallsOnTestThread, 0);
   HMODULE library = LoadLibraryA(dllPath.c_str());
   if (!library) return;
   library_ = library;
@@ -220,7 +221,7 @@ void E2eModule::Pump() {
 
 int E2eModule::EndNotices() {
   Pump();
-  return static_cast<int>(g_endNotices);
+  return static_cast<int>(EndNoticeCount);
 }
 
 bool E2eModule::WaitUntil(const std::function<bool()>& condition, unsigned timeoutMs) {
@@ -233,23 +234,23 @@ bool E2eModule::WaitUntil(const std::function<bool()>& condition, unsigned timeo
   }
 }
 
-int E2eModule::SetInfoCalls() const { return static_cast<int>(g_setInfoCalls); }
+int E2eModule::SetInfoCalls() const { return static_cast<int>(SetInfoCallCount); }
 
 std::vector<int> E2eModule::LastSetInfo() const {
-  return {static_cast<int>(g_lastSetInfo[0]), static_cast<int>(g_lastSetInfo[1]),
-          static_cast<int>(g_lastSetInfo[2]), static_cast<int>(g_lastSetInfo[3])};
+  return {static_cast<int>(LastSetInfoValues[0]), static_cast<int>(LastSetInfoValues[1]),
+          static_cast<int>(LastSetInfoValues[2]), static_cast<int>(LastSetInfoValues[3])};
 }
 
-bool E2eModule::SetInfoOffThisThread() const { return g_setInfoOnTestThread == 0; }
+bool E2eModule::SetInfoOffThisThread() const { return SetInfoCallsOnTestThread == 0; }
 
 bool E2eModule::SetInfoThreadEnded() const {
-  DWORD id = static_cast<DWORD>(g_setInfoThread);
+  DWORD id = static_cast<DWORD>(SetInfoThreadId);
   if (id == 0) return false;
   HANDLE thread = OpenThread(SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, id);
   if (!thread) return GetLastError() == ERROR_INVALID_PARAMETER;  // no such thread any more
   FILETIME born = CreationOf(thread);
-  bool another = born.dwLowDateTime != g_setInfoThreadBorn.dwLowDateTime ||
-                 born.dwHighDateTime != g_setInfoThreadBorn.dwHighDateTime;
+  bool another = born.dwLowDateTime != SetInfoThreadBorn.dwLowDateTime ||
+                 born.dwHighDateTime != SetInfoThreadBorn.dwHighDateTime;
   bool ended = another || WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
   CloseHandle(thread);
   return ended;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hostapi/input_module.h"
+#include "support/fixture_files.h"
 #include "support/win32/standin_events.h"
 #include "support/win32/standin_paths.h"
 
@@ -26,6 +27,7 @@ struct E2ePlaySettings {
   // The driver is a copy of the stand-in in a directory whose name holds a blank, so
   // the setting begins with an unquoted path that has one.
   bool driverPathWithBlank = false;
+  std::string driverOptions;  // more fixed options in the setting, after "/A2"
 };
 
 // A fresh directory with IN_Orvela.dll (a copy of the built one) and IN_Orvela.ini
@@ -39,11 +41,11 @@ class E2ePlayDirectory {
 
   bool Ready() const { return ready_; }
   const std::string& Path() const { return dir_.Path(); }  // ends in '\'
-  std::string DllPath() const { return dir_.File("IN_Orvela.dll"); }
-  std::string LogPath() const { return dir_.File("driver.log"); }
+  std::string DllPath() const { return dir_ / "IN_Orvela.dll"; }
+  std::string LogPath() const { return dir_ / "driver.log"; }
   // The MDXDRVPath setting as written: every command line the module builds starts so.
   const std::string& DriverSetting() const { return driverSetting_; }
-  std::string File(const std::string& name) const { return dir_.File(name); }
+  std::string File(const std::string& name) const { return dir_ / name; }
   std::string Directory(const std::string& name) const { return dir_.Directory(name); }
   // Writes bytes to Path() + name and answers that path.
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
@@ -54,7 +56,7 @@ class E2ePlayDirectory {
                      unsigned timeoutMs = 15000, std::vector<StandinEvent>* seen = nullptr) const;
 
  private:
-  StandinTempDir dir_;
+  TempFolder dir_;
   std::string driverSetting_;
   bool ready_ = false;
 };

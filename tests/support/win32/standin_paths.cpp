@@ -2,7 +2,6 @@
 
 #include "support/win32/standin_paths.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace orvela::test {
@@ -27,56 +26,6 @@ std::string StandinDriverExe() { return BuildBinPath("standin_driver.exe"); }
 std::string StandinHostExe() { return BuildBinPath("standin_host.exe"); }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-StandinTempDir::StandinTempDir(const std::string& stem) {
-  static LONG counter = 0;
-  char temp[MAX_PATH];
-  DWORD n = GetTempPathA(sizeof temp, temp);
-  std::string base = n > 0 && n < sizeof temp ? std::string(temp, n) : std::string(".\\");
-  if (base.back() != '\\') base += '\\';
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char name[96];
-    std::snprintf(name, sizeof name, "%s_%lu_%ld", stem.c_str(), GetCurrentProcessId(),
-                  InterlockedIncrement(&counter));
-    std::string candidate = base + name;
-    if (CreateDirectoryA(candidate.c_str(), nullptr)) {
-      path_ = candidate + "\\";
-      return;
-    }
-  }
-}
-
-namespace {
-
-void RemoveTree(const std::string& directory, int depth) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((directory + "*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        if (depth < 8) RemoveTree(directory + name + "\\", depth + 1);
-      } else {
-        DeleteFileA((directory + name).c_str());
-      }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-  }
-  RemoveDirectoryA(directory.c_str());
-}
-
-}  // namespace
-
-StandinTempDir::~StandinTempDir() {
-  if (!path_.empty()) RemoveTree(path_, 0);
-}
-
-std::string StandinTempDir::Directory(const std::string& name) const {
-  std::string path = path_ + name + "\\";
-  CreateDirectoryA(path.c_str(), nullptr);
-  return path;
-}
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,

@@ -1,0 +1,83 @@
+// One walk through an MDX song as the X68000's sequencer steps it, to time the song.
+// The walk keeps its own copy of the song's bytes (repeats count down in them), each
+// track's place and counter, and what the tracks share: Timer B, the sync flags, the
+// sets of playing and looping tracks, the loop count and the fade. Positions are
+// offsets into the whole file, header included.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace orvela {
+
+constexpr int kMdxTrackSlots = 16;
+constexpr int kMdxFirstTracks = 9;  // tracks 0 to 8 play from the start
+constexpr uint16_t kMdxFirstTrackBits = 0x01FF;
+constexpr uint16_t kMdxJoiningTrackBits = 0xFE00;  // tracks 9 to 15, joined by E8
+constexpr uint8_t kMdxStartTimerB = 200;
+// The step of a track that reads at no step yet known: one held by EE, or a late track
+// that has not joined.
+constexpr uint64_t kMdxNoStep = UINT64_MAX;
+
+struct MdxTrack {
+  size_t position = 0;  // of the next command
+  // A late track's counter until it joins: it does not move before. Every track reads
+  // at its first step.
+  uint32_t heldCounter = 1;
+};
+
+struct MdxFade {
+  bool running = false;
+  bool counterSet = false;
+  int speed = 0;
+  int counter = 0;
+  int level = 0;
+};
+
+// Counters are kept as the step in which each one reaches 0: a counter of c at the
+// start of step s is the step s + c - 1. So steps in which no track reads cost nothing,
+// and the next step to take is the smallest of them.
+struct MdxWalk {
+  std::vector<uint8_t> song;
+  int trackCount = kMdxFirstTracks;  // 9 or 16
+  MdxTrack tracks[kMdxTrackSlots];
+  uint64_t readsAt[kMdxTrackSlots] = {1, 1, 1, 1, 1, 1, 1, 1, 1, kMdxNoStep, kMdxNoStep,
+                                      kMdxNoStep, kMdxNoStep, kMdxNoStep, kMdxNoStep, kMdxNoStep};
+  uint16_t waiting = 0;  // held by EE until their flag is set
+  uint16_t flags = 0;    // set by EF, taken by EE
+  uint16_t ended = 0;
+  bool joined = false;   // tracks 9 to 15 are stepped too
+  uint16_t playing = kMdxFirstTrackBits;
+  uint16_t looping = kMdxFirstTrackBits;  // tracks yet to reach their loop jump
+  int loopCount = 0;
+  uint8_t timerB = kMdxStartTimerB;
+  MdxFade fade;
+  uint64_t step = 1;  // the step being taken, from 1
+  int turn = 0;       // the track whose turn it is in that step
+  uint16_t readingNow = 0;  // tracks whose counter runs out in that step
+  uint64_t commands = 0;  // read so far, in all
+};
+
+// One read of track t: commands up to a rest or a note, a wait, or the track's end.
+// False when the walk cannot go on: a read or a jump outside the song, too many
+// commands in this read or in all, an E7 04 that names no track or no command it
+// may carry.
+bool ReadTrack(MdxWalk& walk, int t);
+
+// Takes track t out of both sets and gives it the rest of an ended track, which it
+// keeps taking forever.
+void EndTrack(MdxWalk& walk, int t);
+
+enum class MdxWalkEnd { SongEnded, LoopsReached, GaveUp };
+
+struct MdxWalkResult {
+  MdxWalkEnd end = MdxWalkEnd::GaveUp;
+  uint64_t units = 0;  // time of the end or of the loop count: steps of 256 - B units
+};
+
+// Steps the song from its start until it ends, reaches its loops-th loop count, or the
+// walk gives up (a read that fails, every track held with no flag to free it, or 30
+// minutes of song time).
+MdxWalkResult RunMdxWalk(MdxWalk& walk, int loops);
+
+}  // namespace orvela

@@ -1,0 +1,122 @@
+// A folder given to the stand-in host (--dir, what `make play DIR=...` passes) becomes
+// playlist entries as the real host adds a folder: every file below it, recursively,
+// whose extension is one of the module's file types (the fake module offers FAKE;FK and
+// SNG), in name order whatever the case; a folder with none ends the run.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/fake_module_host.h"
+#include "support/fixture_files.h"
+#include "support/win32/standin_events.h"
+#include "support/win32/standin_paths.h"
+
+namespace orvela::test {
+namespace {
+
+constexpr long kNothingInFolder = 6;
+
+class StandinHostFolderTest : public ::testing::Test {
+ protected:
+  // Empty files and folders below the test's directory; a name ending in a backslash
+  // is a folder. Parents come before their children.
+  void Make(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      if (name.back() == '\\') {
+        dir_.Directory(name.substr(0, name.size() - 1));
+      } else {
+        ASSERT_TRUE(WriteWholeFile(dir_ / name, "")) << name;
+      }
+    }
+  }
+
+  std::vector<std::string> EntryPaths(const StandinHostRun& run) const {
+    std::vector<std::string> paths;
+    for (const StandinEvent& e : EventsNamed(run.events, "entry")) {
+      std::string path = e.Get("path");
+      paths.push_back(path.compare(0, dir_.Path().size(), dir_.Path()) == 0
+                          ? path.substr(dir_.Path().size())
+                          : path);
+    }
+    return paths;
+  }
+
+  TempFolder dir_{"standins_folder"};
+};
+
+TEST_F(StandinHostFolderTest, TakesTheOfferedFilesOfEveryFolderBelowInNameOrder) {
+  Make({"songs\\", "songs\\b_100.fake", "songs\\A_100.FK", "songs\\c.txt", "songs\\a.fake.bak",
+        "songs\\noext", "songs\\fake", "songs\\empty\\", "songs\\sub\\", "songs\\sub\\x_100.sng",
+        "songs\\sub\\deeper\\", "songs\\sub\\deeper\\y_100.fake", "songs\\sub\\readme.md",
+        "songs\\Sub2\\", "songs\\Sub2\\z_100.FAKE", "first_100.fake"});
+  // Files given by name come first, then the folder's.
+  StandinHostRun run = RunHostWithFakeModule(
+      "--no-autoplay " + Quoted("--dir=" + dir_.Path() + "songs"), {dir_ / "first_100.fake"});
+  SCOPED_TRACE(run.output);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(EntryPaths(run), (std::vector<std::string>{
+                                 "first_100.fake",
+                                 "songs\\A_100.FK",
+                                 "songs\\b_100.fake",
+                                 "songs\\sub\\deeper\\y_100.fake",
+                                 "songs\\sub\\x_100.sng",
+                                 "songs\\Sub2\\z_100.FAKE",
+                             }));
+}
+
+TEST_F(StandinHostFolderTest, AFolderEndingInASeparatorReadsTheSame) {
+  Make({"songs\\", "songs\\a_100.fake", "songs\\sub\\", "songs\\sub\\b_100.sng"});
+  // A backslash before the closing quote is doubled, or it would escape the quote.
+  StandinHostRun run =
+      RunHostWithFakeModule("--no-autoplay " + Quoted("--dir=" + dir_.Path() + "songs\\\\"), {});
+  SCOPED_TRACE(run.output);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(EntryPaths(run), (std::vector<std::string>{"songs\\a_100.fake", "songs\\sub\\b_100.sng"}));
+}
+
+TEST_F(StandinHostFolderTest, AFolderWithNothingToPlayEndsTheRunWithoutPlaying) {
+  struct FolderCase {
+    const char* what;
+    std::vector<std::string> make;
+    std::string folder;
+    std::string error;  // what the error line's text begins with
+  };
+  const std::vector<FolderCase> cases = {
+      {"an empty folder", {"empty\\"}, "empty", "no file in "},
+      {"only other types, below too",
+       {"other\\", "other\\c.txt", "other\\song.fake.bak", "other\\sub\\", "other\\sub\\x.mdx"},
+       "other", "no file in "},
+      {"a folder that is not there", {}, "missing", "cannot read the folder "},
+      {"a file, not a folder", {"plain_100.fake"}, "plain_100.fake", "cannot read the folder "},
+  };
+  for (const FolderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Make(c.make);
+    StandinHostRun run = RunHostWithFakeModule(Quoted("--dir=" + (dir_ / c.folder)),
+                                               {dir_ / "named_100.fake"});
+    SCOPED_TRACE(run.output);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, kNothingInFolder);
+    std::vector<StandinEvent> errors = EventsNamed(run.events, "error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Get("text").compare(0, c.error.size(), c.error), 0) << errors[0].Get("text");
+    EXPECT_EQ(CountEvents(run.events, "entry"), 0u);
+    EXPECT_EQ(CountEvents(run.events, "play"), 0u);
+    EXPECT_EQ(CountEvents(run.events, "free"), 1u);  // the module is let go of as ever
+  }
+}
+
+TEST_F(StandinHostFolderTest, TheErrorNamesTheTypesTheModuleOffers) {
+  Make({"empty\\"});
+  StandinHostRun run = RunHostWithFakeModule("--human " + Quoted("--dir=" + (dir_ / "empty")), {});
+  EXPECT_EQ(run.exitCode, kNothingInFolder);
+  EXPECT_NE(run.output.find("is of a type the module offers (FAKE FK SNG)"), std::string::npos)
+      << run.output;
+}
+
+}  // namespace
+}  // namespace orvela::test

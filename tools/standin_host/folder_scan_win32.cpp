@@ -1,0 +1,84 @@
+#include <windows.h>
+
+#include <algorithm>
+
+#include "file_types.h"
+#include "folder_scan.h"
+
+namespace orvela::standin {
+namespace {
+
+// Folders linked into themselves must not make the scan endless.
+constexpr int kMaxDepth = 32;
+
+struct FolderEntry {
+  std::string name;
+  bool folder;
+};
+
+std::string WithSeparator(const std::string& folder) {
+  if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) return folder;
+  return folder + "\\";
+}
+
+bool ReadFolder(const std::string& folder, std::vector<FolderEntry>* entries) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  do {
+    std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entries->push_back({name, isFolder});
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  std::sort(entries->begin(), entries->end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return NameBefore(a.name, b.name); });
+  return true;
+}
+
+bool Collect(const std::string& folder, const std::vector<std::string>& extensions, int depth,
+             std::vector<std::string>* files) {
+  std::vector<FolderEntry> entries;
+  if (!ReadFolder(folder, &entries)) return false;
+  for (const FolderEntry& entry : entries) {
+    if (entry.folder) {
+      // A subfolder that cannot be read holds nothing for the playlist.
+      if (depth < kMaxDepth) Collect(folder + entry.name + "\\", extensions, depth + 1, files);
+    } else if (IsOfferedName(entry.name, extensions)) {
+      files->push_back(folder + entry.name);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CollectFolder(const std::string& folder, const std::vector<std::string>& extensions,
+                   std::vector<std::string>* files) {
+  DWORD attributes = GetFileAttributesA(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  return Collect(WithSeparator(folder), extensions, 0, files);
+}
+
+bool AddFolders(const std::vector<std::string>& folders, const char* fileTypes,
+                std::vector<std::string>* playlist, std::string* error) {
+  std::vector<std::string> extensions = OfferedExtensions(fileTypes);
+  for (const std::string& folder : folders) {
+    size_t before = playlist->size();
+    if (!CollectFolder(folder, extensions, playlist)) {
+      *error = "cannot read the folder " + folder;
+      return false;
+    }
+    if (playlist->size() == before) {
+      std::string offered;
+      for (const std::string& extension : extensions) offered += (offered.empty() ? "" : " ") + extension;
+      *error = "no file in " + folder + " is of a type the module offers (" +
+               (offered.empty() ? "it offers none" : offered) + ")";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace orvela::standin
