@@ -1,9 +1,8 @@
 // The title and length readers over arbitrary file bytes, in memory, as each kind of
 // file DescribeFile tells apart. The title buffer is a heap block of exactly the
 // title's size, so a reader writing past the title, or reading past the bytes it was
-// given, stops the run. The input also chooses whether MDX songs are timed, and to how
-// many loops: with lengths off they show the default, with lengths on never more than
-// 30 minutes and the fade.
+// given, stops the run. Song lengths stay off here, so every input takes microseconds:
+// the MDX length walker, far slower per input, has fuzz_song_length to itself.
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -30,11 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The NSF title shows the current song; let the input choose it, extremes included.
   static const int kSongs[] = {1, 0, -1, 3, 255, INT_MAX, INT_MIN};
   CurrentSongNumber = kSongs[size > 0 ? data[0] % 7 : 0];
-  static const int kLoops[] = {0, 1, 2, kSongLoopsMax};
-  uint8_t lengthChoice = size > 1 ? data[1] : 0;
-  SongLoops = kLoops[lengthChoice % 4];
-  SongFadeMs = (lengthChoice & 4) ? kSongFadeMsMax : 0;
-  constexpr int kLongestSongMs = 30 * 60 * 1000;
+  SongLoops = 0;
   // libFuzzer hands the input in a block of exactly its size: a read past it is a finding.
   ByteView file(data, size);
   for (FileKind kind : kKinds) {
@@ -48,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<char[]> titleOnly(new char[kTitleSize]);
     DescribeImage(kind, file, kPath, titleOnly.get(), nullptr);
     fz::Check(lengthOnly == length && std::strcmp(titleOnly.get(), title.get()) == 0);
+    // With lengths off, X68000 songs show the default.
     bool x68k = kind == FileKind::Mdx || kind == FileKind::Mdc;
-    fz::Check(!(x68k && SongLoops == 0 && length != kDefaultLengthMs));
-    fz::Check(!(x68k && length > kLongestSongMs + SongFadeMs));
+    fz::Check(!x68k || length == kDefaultLengthMs);
   }
   return 0;
 }
