@@ -1,52 +1,51 @@
-// DescribeFile over arbitrary file bytes, written once under each extension it
-// dispatches on. The title buffer is a heap block of exactly the title's size, so a
-// reader writing past the title, or reading past what it read, stops the run. The
-// input also chooses whether MDX songs are timed, and to how many loops: with lengths
-// off they show the default, with lengths on never more than 30 minutes and the fade.
+// The title and length readers over arbitrary file bytes, in memory, as each kind of
+// file DescribeFile tells apart. The title buffer is a heap block of exactly the
+// title's size, so a reader writing past the title, or reading past the bytes it was
+// given, stops the run. Song lengths stay off here, so every input takes microseconds:
+// the MDX length walker, far slower per input, has fuzz_song_length to itself.
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string>
 
 #include "info/file_info.h"
 #include "nsf/nsf.h"
 #include "settings/configuration.h"
-#include "shared/fuzz_workspace.h"
+#include "shared/fuzz_check.h"
 
 namespace {
 
-const char* const kExtensions[] = {"mdx", "mdc", "nsf", "spc", "gym", "GYM", "xyz"};
+using orvela::FileKind;
+
+const FileKind kKinds[] = {FileKind::Mdx, FileKind::Mdc, FileKind::Nsf,
+                           FileKind::Spc, FileKind::Gym, FileKind::Other};
+const char kPath[] = "C:\\music\\input";
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace orvela;
+  namespace fz = orvela::fuzz;
   // The NSF title shows the current song; let the input choose it, extremes included.
   static const int kSongs[] = {1, 0, -1, 3, 255, INT_MAX, INT_MIN};
   CurrentSongNumber = kSongs[size > 0 ? data[0] % 7 : 0];
-  static const int kLoops[] = {0, 1, 2, kSongLoopsMax};
-  uint8_t lengthChoice = size > 1 ? data[1] : 0;
-  SongLoops = kLoops[lengthChoice % 4];
-  SongFadeMs = (lengthChoice & 4) ? kSongFadeMsMax : 0;
-  constexpr int kLongestSongMs = 30 * 60 * 1000;
-  for (const char* ext : kExtensions) {
-    std::string path = fuzz::Workspace() + "input." + ext;
-    fuzz::WriteFile(path, data, size);
+  SongLoops = 0;
+  // libFuzzer hands the input in a block of exactly its size: a read past it is a finding.
+  ByteView file(data, size);
+  for (FileKind kind : kKinds) {
     std::unique_ptr<char[]> title(new char[kTitleSize]);
     int length = -1;
-    DescribeFile(path.c_str(), title.get(), &length);
-    if (strnlen(title.get(), kTitleSize) >= kTitleSize || title[0] == '\0' || length <= 0) abort();
+    DescribeImage(kind, file, kPath, title.get(), &length);
+    fz::Check(strnlen(title.get(), kTitleSize) < kTitleSize && title[0] != '\0' && length > 0);
     // Each answer alone is the same as both together.
     int lengthOnly = -1;
-    DescribeFile(path.c_str(), nullptr, &lengthOnly);
+    DescribeImage(kind, file, kPath, nullptr, &lengthOnly);
     std::unique_ptr<char[]> titleOnly(new char[kTitleSize]);
-    DescribeFile(path.c_str(), titleOnly.get(), nullptr);
-    if (lengthOnly != length || std::strcmp(titleOnly.get(), title.get()) != 0) abort();
-    bool x68k = std::strcmp(ext, "mdx") == 0 || std::strcmp(ext, "mdc") == 0;
-    if (x68k && SongLoops == 0 && length != kDefaultLengthMs) abort();
-    if (x68k && length > kLongestSongMs + SongFadeMs) abort();
+    DescribeImage(kind, file, kPath, titleOnly.get(), nullptr);
+    fz::Check(lengthOnly == length && std::strcmp(titleOnly.get(), title.get()) == 0);
+    // With lengths off, X68000 songs show the default.
+    bool x68k = kind == FileKind::Mdx || kind == FileKind::Mdc;
+    fz::Check(!x68k || length == kDefaultLengthMs);
   }
   return 0;
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "prepare/lzx.h"
-#include "shared/fuzz_workspace.h"
+#include "shared/fuzz_check.h"
 
 using orvela::ByteView;
 
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t marker[4] = {0x7F, 0xFF, 0xFF, 0x4C};
   std::memcpy(&wrapped[38], marker, 4);
   wrapped.insert(wrapped.end(), data, data + size);
-  uint32_t outSize = size >= 2 ? ((uint32_t{data[0]} << 8) | data[1]) * 4 : 0;
+  uint32_t outSize = size >= 2 ? orvela::ReadBE16(data) * 4 : 0;
   std::vector<uint8_t> out(outSize + 1, 0xA5);
   orvela::LzxDecode(ByteView(wrapped.data(), wrapped.size()), out.data(), outSize);
   orvela::fuzz::Check(out[outSize] == 0xA5);

@@ -1,6 +1,6 @@
-// A private temporary directory for one fuzz process, and the little every target
-// needs around it: the scratch files and the files a target writes land there, and it
-// is removed when the process ends normally.
+// A private temporary directory for one fuzz process whose target goes through files:
+// the scratch files and the files the target writes land there, and it is removed
+// when the process ends normally.
 #pragma once
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,8 @@
 #include <system_error>
 
 #include <unistd.h>
+
+#include "shared/fuzz_check.h"
 
 namespace orvela::fuzz {
 
@@ -44,11 +46,6 @@ inline void WriteFile(const std::string& path, const uint8_t* data, size_t size)
 inline bool Exists(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_regular_file(path, error);
-}
-
-// A broken invariant is a finding.
-inline void Check(bool condition) {
-  if (!condition) __builtin_trap();
 }
 
 }  // namespace orvela::fuzz

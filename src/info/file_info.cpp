@@ -1,10 +1,11 @@
 // GetFileInfo and the dispatch by extension behind it.
 #include "info/file_info.h"
 
-#include "settings/paths.h"
+#include "info/info_parsers.h"
 #include "info/info_readers.h"
 #include "info/song_length.h"
 #include "info/title_text.h"
+#include "nsf/nsf.h"
 #include "platform/platform.h"
 
 namespace orvela {
@@ -24,36 +25,81 @@ bool TakeInfoLock() {
   }
 }
 
+// Both answers start empty; the title is null when the caller asks for none.
+TitleText* StartAnswers(char* title, TitleText* text, int* lengthMs) {
+  if (lengthMs) *lengthMs = 0;
+  if (!title) return nullptr;
+  *text = StartTitle(title, kTitleSize);
+  return text;
+}
+
+// What the format did not give becomes the default.
+void FinishAnswers(TitleText* title, const char* path, int* lengthMs) {
+  if (title && title->length == 0) SetPathTitle(*title, path);
+  if (lengthMs && *lengthMs == 0) *lengthMs = kDefaultLengthMs;
+}
+
 }  // namespace
+
+void ResetFileInfo() {
+  CurrentFile[0] = '\0';
+  InfoLock.Release();
+}
 
 void DescribeFile(const char* path, char* title, int* lengthMs) {
   if (!path) path = "";
   TitleText text;
-  TitleText* out = nullptr;
-  if (title) {
-    text = StartTitle(title, kTitleSize);
-    out = &text;
+  TitleText* out = StartAnswers(title, &text, lengthMs);
+  switch (KindOfPath(path)) {
+    case FileKind::Mdx:
+      if (out) ReadMdxTitle(path, *out);
+      if (lengthMs) ReadSongLength(path, nullptr, lengthMs);
+      break;
+    case FileKind::Mdc:
+      if (out) ReadMdcTitle(path, *out);
+      break;
+    case FileKind::Nsf:
+      if (out) ReadNsfTitle(path, *out);
+      break;
+    case FileKind::Spc:
+      DescribeSpc(path, out, lengthMs);
+      break;
+    case FileKind::Gym:
+      DescribeGym(path, out, lengthMs);
+      break;
+    case FileKind::Other:
+      break;
   }
-  if (lengthMs) *lengthMs = 0;
+  FinishAnswers(out, path, lengthMs);
+}
 
-  // An extension too long for the buffer comes back empty and matches no list.
-  char extension[kTextSize];
-  ExtensionOf(extension, sizeof extension, path);
-  if (ExtensionInList(extension, "MDX")) {
-    if (out) ReadMdxTitle(path, *out);
-    if (lengthMs) ReadSongLength(path, nullptr, lengthMs);
-  } else if (ExtensionInList(extension, "MDC")) {
-    if (out) ReadMdcTitle(path, *out);
-  } else if (ExtensionInList(extension, "NSF")) {
-    if (out) ReadNsfTitle(path, *out);
-  } else if (ExtensionInList(extension, "SPC")) {
-    DescribeSpc(path, out, lengthMs);
-  } else {
-    DescribeGym(path, out, lengthMs);
+void DescribeImage(FileKind kind, ByteView file, const char* path, char* title, int* lengthMs) {
+  TitleText text;
+  TitleText* out = StartAnswers(title, &text, lengthMs);
+  uint32_t offset = 0;
+  switch (kind) {
+    case FileKind::Mdx:
+      if (out) MdxTitleFrom(file, *out);
+      if (lengthMs) SongLengthFrom(file, nullptr, lengthMs);
+      break;
+    case FileKind::Mdc:
+      if (out && MdcTitleOffset(file, &offset)) MdcTitleFrom(file.From(offset), *out);
+      break;
+    case FileKind::Nsf:
+      if (out) NsfTitleFrom(file, CurrentSong(), *out);
+      break;
+    case FileKind::Spc:
+      if (out) SpcTitleFrom(file, *out);
+      if (lengthMs) SpcLengthFrom(file, lengthMs);
+      break;
+    case FileKind::Gym:
+      if (out) GymTitleFrom(file, *out);
+      if (lengthMs) GymLengthFrom(file, lengthMs);
+      break;
+    case FileKind::Other:
+      break;
   }
-
-  if (out && out->length == 0) SetPathTitle(*out, path);
-  if (lengthMs && *lengthMs == 0) *lengthMs = kDefaultLengthMs;
+  FinishAnswers(out, path ? path : "", lengthMs);
 }
 
 void GetFileInfo(const char* path, char* title, int* lengthMs) {

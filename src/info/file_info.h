@@ -4,6 +4,7 @@
 
 #include "platform/bounded.h"
 #include "platform/try_lock.h"
+#include "settings/file_kind.h"
 
 namespace orvela {
 
@@ -24,11 +25,18 @@ extern TryLock InfoLock;
 // bound a caller goes on without the lock rather than hang the host's thread.
 constexpr unsigned kInfoLockWaitMs = 2000;
 
+// Back to the state at load: no current file, InfoLock free.
+void ResetFileInfo();
+
 // Host entry: path null or empty means CurrentFile; title and lengthMs may be null.
 void GetFileInfo(const char* path, char* title, int* lengthMs);
 
 // The work behind GetFileInfo, without the lock. title (kTitleSize bytes) and lengthMs
 // may be null; then that answer is neither computed nor written.
 void DescribeFile(const char* path, char* title, int* lengthMs);
+
+// DescribeFile for a file whose bytes are all in memory: the answers DescribeFile gives
+// for a file of that kind holding them, path serving only the default title.
+void DescribeImage(FileKind kind, ByteView file, const char* path, char* title, int* lengthMs);
 
 }  // namespace orvela

@@ -3,12 +3,12 @@
 // command stream alone and has no title.
 #include <climits>
 
-#include "settings/paths.h"
 #include "info/header_reads.h"
+#include "info/info_parsers.h"
 #include "info/info_readers.h"
-#include "prepare/bytes.h"
-#include "prepare/gym_prepare.h"
+#include "prepare/gymx_data.h"
 #include "prepare/gymx_layout.h"
+#include "prepare/whole_file.h"
 
 namespace orvela {
 
@@ -17,16 +17,17 @@ namespace {
 constexpr uint32_t kTitleHeadBytes = kGymxGameTitleOffset + kGymxTitleFieldSize;
 constexpr uint32_t kGymFirstRead = 8192;
 
-
 bool IsGymx(ByteView file) {
   uint32_t tag = 0;
   return file.LE32(0, &tag) && tag == kGymxTag;
 }
 
+}  // namespace
+
 void GymTitleFrom(ByteView head, TitleText& title) {
   if (!IsGymx(head)) return;
-  AppendFieldText(title, Slice(head, kGymxGameTitleOffset, kGymxTitleFieldSize));
-  AppendBracketedField(title, Slice(head, kGymxSongTitleOffset, kGymxTitleFieldSize));
+  AppendFieldText(title, head.Slice(kGymxGameTitleOffset, kGymxTitleFieldSize));
+  AppendBracketedField(title, head.Slice(kGymxSongTitleOffset, kGymxTitleFieldSize));
 }
 
 void GymLengthFrom(ByteView file, int* lengthMs) {
@@ -48,8 +49,6 @@ void GymLengthFrom(ByteView file, int* lengthMs) {
   HeapBlock stream = InflateGymxData(data, unpacked, kGymStreamLimit, &produced);
   if (stream) *lengthMs = CountGymFrames(stream.get(), produced);
 }
-
-}  // namespace
 
 int CountGymFrames(const uint8_t* data, size_t size) {
   uint64_t frames = 0;
@@ -73,7 +72,6 @@ int CountGymFrames(const uint8_t* data, size_t size) {
 
 void DescribeGym(const char* path, TitleText* title, int* lengthMs) {
   if (!title && !lengthMs) return;
-  if (!PathExtensionIn(path, "GYM")) return;
   File file = File::Open(path, FileMode::ReadShareRead);
   if (!file.IsOpen()) return;
   if (!lengthMs) {
@@ -87,17 +85,14 @@ void DescribeGym(const char* path, TitleText* title, int* lengthMs) {
   uint8_t first[kGymFirstRead];
   ByteView image = ReadHead(file, first, sizeof first);
   HeapBlock block;
-  if (image.size == sizeof first) {
+  if (image.size == sizeof first && file.SeekTo(0)) {
     uint32_t size = 0;
     block = ReadWholeOpenFile(file, &size);
     if (block) image = ByteView(block.get(), size);
   }
-  if (title) GymTitleFrom(Slice(image, 0, kTitleHeadBytes), *title);
+  if (title) GymTitleFrom(image, *title);
   if (!block && image.size == sizeof first) return;  // too long to hold, and no length
   GymLengthFrom(image, lengthMs);
 }
-
-void ReadGymTitle(const char* path, TitleText& title) { DescribeGym(path, &title, nullptr); }
-void ReadGymLength(const char* path, int* lengthMs) { DescribeGym(path, nullptr, lengthMs); }
 
 }  // namespace orvela

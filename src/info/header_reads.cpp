@@ -11,23 +11,12 @@ ByteView ReadHead(File& file, uint8_t* buffer, uint32_t size) {
 ByteView ReadAt(File& file, ByteView head, uint32_t headCapacity, uint32_t offset,
                 uint8_t* buffer, uint32_t size) {
   bool wholeFile = head.size < headCapacity;
-  if (wholeFile || head.Has(offset, size)) return Slice(head, offset, size);
+  if (wholeFile || head.Has(offset, size)) return head.Slice(offset, size);
   uint32_t got = 0;
   if (!file.SeekTo(offset) || !file.Read(buffer, size, &got) || got > size) {
     return ByteView(buffer, 0);
   }
   return ByteView(buffer, got);
-}
-
-HeapBlock ReadWholeOpenFile(File& file, uint32_t* size) {
-  uint32_t fileSize = 0;
-  if (!file.Size(&fileSize) || !file.SeekTo(0)) return nullptr;
-  HeapBlock block = AllocateBlock(fileSize);
-  if (!block) return nullptr;
-  uint32_t got = 0;
-  if (!file.Read(block.get(), fileSize, &got) || got != fileSize) return nullptr;
-  *size = fileSize;
-  return block;
 }
 
 }  // namespace orvela

@@ -6,7 +6,6 @@
 
 #include "platform/bounded.h"
 #include "platform/platform.h"
-#include "prepare/scratch.h"
 
 namespace orvela {
 
@@ -19,15 +18,5 @@ ByteView ReadHead(File& file, uint8_t* buffer, uint32_t size);
 // the whole file (headCapacity is what was asked of ReadHead); else read into buffer.
 ByteView ReadAt(File& file, ByteView head, uint32_t headCapacity, uint32_t offset,
                 uint8_t* buffer, uint32_t size);
-
-// The bytes of view from offset on, at most size of them (empty past its end).
-inline ByteView Slice(ByteView view, size_t offset, size_t size) {
-  ByteView rest = view.From(offset);
-  if (rest.size > size) rest.size = size;
-  return rest;
-}
-
-// Every byte of an open file in one heap block; null on any failure.
-HeapBlock ReadWholeOpenFile(File& file, uint32_t* size);
 
 }  // namespace orvela

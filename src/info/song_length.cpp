@@ -1,8 +1,8 @@
 #include "info/song_length.h"
 
-#include "info/header_reads.h"
 #include "info/mdx_length.h"
 #include "platform/platform.h"
+#include "prepare/whole_file.h"
 #include "settings/configuration.h"
 
 namespace orvela {

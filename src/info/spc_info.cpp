@@ -2,6 +2,7 @@
 // play time in seconds at 0xA9, as up to three digits in the text form of the tag or as
 // a little-endian 16-bit number in its binary form.
 #include "info/header_reads.h"
+#include "info/info_parsers.h"
 #include "info/info_readers.h"
 
 namespace orvela {
@@ -20,11 +21,6 @@ constexpr uint32_t kBinarySecondsMax = 8190;
 // below '0'. Nothing tests against '9', so 'A' reads as the digit 17.
 bool BelowZeroDigit(uint8_t byte) { return static_cast<signed char>(byte) < '0'; }
 
-void SpcTitleFrom(ByteView tag, TitleText& title) {
-  AppendFieldText(title, Slice(tag, kGameAt, kFieldBytes));
-  AppendBracketedField(title, Slice(tag, kSongAt, kFieldBytes));
-}
-
 void SpcTextLengthFrom(ByteView tag, int* lengthMs) {
   const uint8_t* digits = tag.At(kSecondsAt, kSecondsBytes);
   if (!digits || BelowZeroDigit(digits[0])) return;
@@ -33,6 +29,13 @@ void SpcTextLengthFrom(ByteView tag, int* lengthMs) {
     seconds = seconds * 10 + (digits[i] - '0');
   }
   *lengthMs = seconds * 1000;
+}
+
+}  // namespace
+
+void SpcTitleFrom(ByteView tag, TitleText& title) {
+  AppendFieldText(title, tag.Slice(kGameAt, kFieldBytes));
+  AppendBracketedField(title, tag.Slice(kSongAt, kFieldBytes));
 }
 
 // The text reading first, exactly as it stands; only where it finds no length (it
@@ -44,12 +47,10 @@ void SpcLengthFrom(ByteView tag, int* lengthMs) {
     *lengthMs = text;
     return;
   }
-  const uint8_t* binary = tag.At(kSecondsAt, 2);
-  uint32_t seconds = binary ? binary[0] | (uint32_t{binary[1]} << 8) : 0;
+  uint32_t seconds = 0;
+  tag.LE16(kSecondsAt, &seconds);
   if (seconds >= 1 && seconds <= kBinarySecondsMax) *lengthMs = static_cast<int>(seconds * 1000);
 }
-
-}  // namespace
 
 void DescribeSpc(const char* path, TitleText* title, int* lengthMs) {
   if (!title && !lengthMs) return;
@@ -61,8 +62,5 @@ void DescribeSpc(const char* path, TitleText* title, int* lengthMs) {
   if (title) SpcTitleFrom(tag, *title);
   if (lengthMs) SpcLengthFrom(tag, lengthMs);
 }
-
-void ReadSpcTitle(const char* path, TitleText& title) { DescribeSpc(path, &title, nullptr); }
-void ReadSpcLength(const char* path, int* lengthMs) { DescribeSpc(path, nullptr, lengthMs); }
 
 }  // namespace orvela

@@ -2,8 +2,8 @@
 // file is about to play.
 #include "nsf/nsf_song.h"
 
+#include "nsf/nsf_layout.h"
 #include "platform/platform.h"
-#include "prepare/bytes.h"
 
 namespace orvela {
 
@@ -22,17 +22,18 @@ void ResetNsfSongState() {
 void TakeNsfSong(const char* path) {
   int count = 1;
   File file = File::Open(path, FileMode::ReadShareRead);
-  uint8_t header[kNsfHeaderStart] = {};
+  uint8_t head[kNsfSongHeadBytes];
   uint32_t got = 0;
-  if (file.IsOpen() && file.Read(header, sizeof header, &got) && got >= 4 &&
-      ReadBE32(header) == kNsfMagic) {
+  NsfHeader header;
+  if (file.IsOpen() && file.Read(head, sizeof head, &got) && got <= sizeof head &&
+      ReadNsfHeader(ByteView(head, got), &header)) {
     // Playing the same file again keeps its song: that is how a song change made
     // through the host's controls survives the restart of the playlist entry.
     if (CompareNoCase(path, LastNsfPath) != 0) {
       CopyText(LastNsfPath, sizeof LastNsfPath, path);
-      CurrentSongNumber = header[kNsfStartSongAt] != 0 ? header[kNsfStartSongAt] : 1;
+      CurrentSongNumber = header.startSong != 0 ? header.startSong : 1;
     }
-    count = header[kNsfSongCountAt] != 0 ? header[kNsfSongCountAt] : 1;
+    count = header.songCount != 0 ? header.songCount : 1;
   }
   SongCount = count;
 }

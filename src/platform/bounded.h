@@ -44,6 +44,25 @@ inline size_t CopyTextCut(char* dst, size_t capacity, const char* src) {
   return n;
 }
 
+// Numbers stored in bytes: big-endian in the X68000 formats (MDX, PDX, LZX, MDC) and in
+// NSF's magic, little-endian in GYMX. Every byte counts as unsigned and no alignment is
+// needed. These read what the caller has made sure is there; ByteView below offers the
+// same readers with the bounds checked.
+inline uint32_t ReadBE16(const uint8_t* bytes) {
+  return (uint32_t{bytes[0]} << 8) | bytes[1];
+}
+inline uint32_t ReadBE32(const uint8_t* bytes) {
+  return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
+         bytes[3];
+}
+inline uint32_t ReadLE16(const uint8_t* bytes) {
+  return (uint32_t{bytes[1]} << 8) | bytes[0];
+}
+inline uint32_t ReadLE32(const uint8_t* bytes) {
+  return (uint32_t{bytes[3]} << 24) | (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[1]} << 8) |
+         bytes[0];
+}
+
 // A read-only window on bytes in memory. Reads outside it fail cleanly.
 struct ByteView {
   const uint8_t* data = nullptr;
@@ -66,24 +85,33 @@ struct ByteView {
   }
   bool BE16(size_t offset, uint32_t* out) const {
     if (!Has(offset, 2)) return false;
-    *out = (uint32_t{data[offset]} << 8) | data[offset + 1];
+    *out = ReadBE16(data + offset);
     return true;
   }
   bool BE32(size_t offset, uint32_t* out) const {
     if (!Has(offset, 4)) return false;
-    *out = (uint32_t{data[offset]} << 24) | (uint32_t{data[offset + 1]} << 16) |
-           (uint32_t{data[offset + 2]} << 8) | data[offset + 3];
+    *out = ReadBE32(data + offset);
+    return true;
+  }
+  bool LE16(size_t offset, uint32_t* out) const {
+    if (!Has(offset, 2)) return false;
+    *out = ReadLE16(data + offset);
     return true;
   }
   bool LE32(size_t offset, uint32_t* out) const {
     if (!Has(offset, 4)) return false;
-    *out = (uint32_t{data[offset + 3]} << 24) | (uint32_t{data[offset + 2]} << 16) |
-           (uint32_t{data[offset + 1]} << 8) | data[offset];
+    *out = ReadLE32(data + offset);
     return true;
   }
   // The view from offset to the end (empty when offset lies past it).
   ByteView From(size_t offset) const {
     return offset <= size ? ByteView(data + offset, size - offset) : ByteView(data + size, 0);
+  }
+  // The view from offset on, at most count bytes of it (empty past the end).
+  ByteView Slice(size_t offset, size_t count) const {
+    ByteView rest = From(offset);
+    if (rest.size > count) rest.size = count;
+    return rest;
   }
 };
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "driver/driver_player.h"
-#include "settings/paths.h"
+#include "settings/file_kind.h"
 #include "info/file_info.h"
 #include "mdc/convert.h"
 #include "nsf/host_hooks.h"
@@ -45,10 +45,12 @@ void BeginPlayback() {
 }
 
 const char* PrepareByExtension(const char* path, char* pdxDirectory) {
-  if (PathExtensionIn(path, "MDX")) return PrepareMdx(path, pdxDirectory);
-  if (PathExtensionIn(path, "MDC")) return ConvertMdc(path, pdxDirectory);
-  if (PathExtensionIn(path, "NSF")) return SelectNsfSong(path);
-  return PrepareGym(path);
+  switch (KindOfPath(path)) {
+    case FileKind::Mdx: return PrepareMdx(path, pdxDirectory);
+    case FileKind::Mdc: return ConvertMdc(path, pdxDirectory);
+    case FileKind::Nsf: return SelectNsfSong(path);
+    default: return PrepareGym(path);  // which passes on all but GYM files
+  }
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "prepare/bytes.h"
-
 namespace orvela {
 
 namespace {
@@ -98,7 +96,7 @@ size_t DecodeStream(ByteView image, uint8_t* out, size_t outSize) {
       distance = 256 - in[s++];
     } else {
       if (end - s < 2) return pos;
-      unsigned word = (unsigned{in[s]} << 8) | in[s + 1];
+      unsigned word = ReadBE16(in + s);
       s += 2;
       distance = 8192 - (word >> 3);
       if ((word & 7) != 0) {
@@ -136,6 +134,16 @@ void LzxDecode(ByteView image, uint8_t* out, uint32_t outSize) {
   // The callers write the announced size whatever the stream gave: what it left
   // unwritten is zero rather than whatever the heap held.
   if (produced < outSize) std::memset(out + produced, 0, outSize - produced);
+}
+
+HeapBlock UnpackLzx(ByteView image, uint32_t* size) {
+  uint32_t unpackedSize = LzxUnpackedSize(image);
+  if (unpackedSize == 0) return nullptr;
+  HeapBlock block = AllocateBlock(unpackedSize);
+  if (!block) return nullptr;
+  LzxDecode(image, block.get(), unpackedSize);
+  *size = unpackedSize;
+  return block;
 }
 
 }  // namespace orvela

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/bounded.h"
+#include "prepare/whole_file.h"
 
 namespace orvela {
 
@@ -14,5 +15,9 @@ uint32_t LzxUnpackedSize(ByteView image);
 // Unpacks image into out (outSize bytes, normally LzxUnpackedSize). Stays inside the
 // image, out and the output produced so far; bytes the stream leaves unwritten are 0.
 void LzxDecode(ByteView image, uint8_t* out, uint32_t outSize);
+
+// The image unpacked into a heap block of its announced size (in *size); null when it
+// is not packed or the block cannot be had.
+HeapBlock UnpackLzx(ByteView image, uint32_t* size);
 
 }  // namespace orvela

@@ -2,70 +2,19 @@
 
 #include <cstring>
 
+#include "prepare/lzx.h"
+#include "prepare/mdx_image.h"
 #include "settings/configuration.h"
 #include "settings/paths.h"
-#include "prepare/lzx.h"
 
 namespace orvela {
 
 namespace {
 
-constexpr uint8_t kTitleEnd = 0x1A;
-
-struct MdxHeader {
-  char title[kPathSize];    // NUL-terminated; a NUL inside the title ends it here
-  char pdxName[kPathSize];
-  ByteView body;
-};
-
-// Title up to the first 0x1A, the bank's name up to the first NUL after it, the body
-// behind that. A song without either end byte, or with a title or name of 260 bytes
-// or more, has no header the driver could read either: it is treated like a song
-// that cannot be loaded.
-bool ReadMdxHeader(ByteView file, MdxHeader* header) {
-  const void* titleEnd = std::memchr(file.data, kTitleEnd, file.size);
-  if (!titleEnd) return false;
-  size_t titleLength = static_cast<size_t>(static_cast<const uint8_t*>(titleEnd) - file.data);
-  if (titleLength >= kPathSize) return false;
-  size_t nameStart = titleLength + 1;
-  const void* nameEnd = std::memchr(file.data + nameStart, 0, file.size - nameStart);
-  if (!nameEnd) return false;
-  size_t nameLength =
-      static_cast<size_t>(static_cast<const uint8_t*>(nameEnd) - file.data) - nameStart;
-  if (nameLength >= kPathSize) return false;
-  std::memcpy(header->title, file.data, titleLength);
-  header->title[titleLength] = '\0';
-  std::memcpy(header->pdxName, file.data + nameStart, nameLength);
-  header->pdxName[nameLength] = '\0';
-  header->body = file.From(nameStart + nameLength + 1);
-  return true;
-}
-
-// The new song: title, 0x1A, the bank's name, NUL, then the body unpacked (when
-// unpackedSize is not 0) or as it stands. Written whole to a new MDX scratch file.
-bool WriteMdxScratch(const MdxHeader& header, uint32_t unpackedSize) {
-  size_t titleLength = std::strlen(header.title);
-  size_t nameLength = std::strlen(header.pdxName);
-  uint64_t bodyLength = unpackedSize != 0 ? unpackedSize : header.body.size;
-  uint64_t total = titleLength + 1 + nameLength + 1 + bodyLength;
-  if (total > 0xFFFFFFFFu) return false;  // one write of a 32-bit count
-  HeapBlock block = AllocateBlock(static_cast<size_t>(total));
-  if (!block) return false;
-  uint8_t* p = block.get();
-  std::memcpy(p, header.title, titleLength);
-  p += titleLength;
-  *p++ = kTitleEnd;
-  std::memcpy(p, header.pdxName, nameLength);
-  p += nameLength;
-  *p++ = 0;
-  if (unpackedSize != 0) {
-    LzxDecode(header.body, p, unpackedSize);
-  } else if (header.body.size != 0) {
-    std::memcpy(p, header.body.data, header.body.size);
-  }
+bool WriteMdxScratch(const uint8_t* song, uint32_t size) {
   File file = CreateScratchFile(MdxScratchSlot, kMdxScratchPattern);
   if (!file.IsOpen()) return false;
-  return WriteWhole(file, block.get(), static_cast<uint32_t>(total));
+  return WriteWhole(file, song, size);
 }
 
 const char* PrepareLoadedMdx(const char* path, char* pdxDirectory) {
@@ -74,11 +23,11 @@ const char* PrepareLoadedMdx(const char* path, char* pdxDirectory) {
   if (!file) return path;
   MdxHeader header;
   if (!ReadMdxHeader(ByteView(file.get(), size), &header)) return path;
-  uint32_t unpackedSize = LzxUnpackedSize(header.body);
   // Always asked, packed body or not: the driver needs to find the bank either way.
   bool newBank = PreparePdx(path, pdxDirectory, header.pdxName);
-  if (!newBank && unpackedSize == 0) return path;
-  if (!WriteMdxScratch(header, unpackedSize)) return path;
+  uint32_t songSize = 0;
+  HeapBlock song = RewriteMdx(header, newBank, &songSize);
+  if (!song || !WriteMdxScratch(song.get(), songSize)) return path;
   return MdxScratchSlot;
 }
 
@@ -137,13 +86,10 @@ bool PreparePdx(const char* musicPath, char* pdxDirectory, char* pdxName) {
   uint32_t size = 0;
   HeapBlock bank = FindPdx(musicPath, pdxDirectory, pdxName, &size);
   if (!bank) return false;
-  ByteView image(bank.get(), size);
-  uint32_t unpackedSize = LzxUnpackedSize(image);
-  if (unpackedSize == 0) return false;  // a plain bank: the driver reads it where it lies
-
-  HeapBlock unpacked = AllocateBlock(unpackedSize);
+  uint32_t unpackedSize = 0;
+  // Null for a plain bank too: the driver reads that where it lies.
+  HeapBlock unpacked = UnpackLzx(ByteView(bank.get(), size), &unpackedSize);
   if (!unpacked) return false;
-  LzxDecode(image, unpacked.get(), unpackedSize);
   bank.reset();
 
   char temp[kPathSize];

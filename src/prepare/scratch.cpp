@@ -1,7 +1,6 @@
 #include "prepare/scratch.h"
 
 #include <cstdio>
-#include <new>
 
 namespace orvela {
 
@@ -57,24 +56,6 @@ bool WriteWhole(File& file, const void* bytes, uint32_t count) {
   bool ok = file.Write(bytes, count, &written) && written == count;
   file.Close();
   return ok;
-}
-
-HeapBlock AllocateBlock(size_t count) {
-  return HeapBlock(static_cast<uint8_t*>(std::malloc(count == 0 ? 1 : count)));
-}
-
-HeapBlock LoadWholeFile(const char* path, uint32_t* size) {
-  File file = File::Open(path, FileMode::ReadShareReadSequential);
-  if (!file.IsOpen()) return nullptr;
-  uint32_t fileSize = 0;
-  if (!file.Size(&fileSize)) return nullptr;
-  HeapBlock block = AllocateBlock(fileSize);
-  if (!block) return nullptr;
-  uint32_t got = 0;
-  bool ok = file.Read(block.get(), fileSize, &got);
-  *size = got;
-  if (!ok || got < fileSize) return nullptr;
-  return block;
 }
 
 }  // namespace orvela

@@ -1,12 +1,11 @@
-// Scratch files in the temporary directory, remembered in four slots, and whole-file
-// loading shared by every file reader of the module.
+// Scratch files in the temporary directory, remembered in four slots.
 #pragma once
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 #include "platform/bounded.h"
 #include "platform/platform.h"
+// Every preparation loads the file it prepares before it writes a scratch file.
+#include "prepare/whole_file.h"
 
 namespace orvela {
 
@@ -38,18 +37,5 @@ void DeleteAllScratch();  // PDX, MDX, MDC, GYM
 // Writes all of count bytes to a freshly created scratch file and closes it. A failed
 // or short write is not success: the caller then abandons its preparation.
 bool WriteWhole(File& file, const void* bytes, uint32_t count);
-
-struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
-using HeapBlock = std::unique_ptr<uint8_t[], FreeDeleter>;
-
-// Allocates count bytes (at least one, so an empty file still gets a valid block);
-// null when the heap refuses.
-HeapBlock AllocateBlock(size_t count);
-
-// Every byte of the file in one heap block, or null. *size is written only by the
-// read itself, so on the earlier failures it keeps what the caller had there.
-HeapBlock LoadWholeFile(const char* path, uint32_t* size);
 
 }  // namespace orvela

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "info/file_info.h"
-#include "info/info_readers.h"
+#include "info/info_parsers.h"
 #include "nsf/nsf.h"
 #include "platform/platform.h"
+#include "settings/file_kind.h"
 #include "support/fixture_files.h"
 #include "support/info_fixtures.h"
 
@@ -64,19 +65,32 @@ class DescribeFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetLeadByteCodePage(932);
+    ResetFileInfo();
     CurrentSongNumber = 3;
   }
-  void TearDown() override { CurrentSongNumber = 1; }
+  void TearDown() override {
+    CurrentSongNumber = 1;
+    ResetFileInfo();
+  }
 
+  // Through the file, and through the parsers with the whole file in memory: the file
+  // readers must hand the parsers every byte they need.
   void Check(const DescribeCase& c) {
     std::string path = folder_.Write(c.fileName, c.bytes);
+    std::string expected = c.title ? *c.title : PathTitle(path);
     char title[kTitleSize];
     std::memset(title, 'Z', sizeof title);
     int length = -1;
     GetFileInfo(path.c_str(), title, &length);
-    std::string expected = c.title ? *c.title : PathTitle(path);
     EXPECT_EQ(expected, std::string(title)) << c.name;
     EXPECT_EQ(c.lengthMs, length) << c.name;
+
+    std::memset(title, 'Z', sizeof title);
+    length = -1;
+    DescribeImage(KindOfPath(path.c_str()), ByteView(c.bytes.data(), c.bytes.size()),
+                  path.c_str(), title, &length);
+    EXPECT_EQ(expected, std::string(title)) << c.name << ", in memory";
+    EXPECT_EQ(c.lengthMs, length) << c.name << ", in memory";
   }
 
   TempFolder folder_;
@@ -261,7 +275,7 @@ TEST_F(DescribeFileTest, NoPathMeansTheFilePlayReceivedLast) {
     EXPECT_STREQ("G [ S ]", title);
     EXPECT_EQ(42000, length);
   }
-  CurrentFile[0] = '\0';
+  ResetFileInfo();
   char title[kTitleSize] = "junk";
   int length = -1;
   GetFileInfo(nullptr, title, &length);
@@ -335,20 +349,21 @@ TEST(CountGymFrames, CountsWaitsAtSixtyFramesASecond) {
 }
 
 TEST(InfoLock, IsReleasedByItsHolderOnly) {
+  ResetFileInfo();
   TempFolder folder;
   std::string spc = folder.Write("a.spc", SpcFile("S", "G", "12\0"));
   int length = 0;
   GetFileInfo(spc.c_str(), nullptr, &length);
-  EXPECT_EQ(1, InfoLock.word.load());
+  EXPECT_TRUE(InfoLock.IsFree());
 
   // Held elsewhere and never given back: the call still answers after its bounded
   // wait, and leaves the other holder's lock alone.
-  InfoLock.word.store(0);
+  ASSERT_TRUE(InfoLock.Take());
   std::thread caller([&] { GetFileInfo(spc.c_str(), nullptr, &length); });
   caller.join();
   EXPECT_EQ(12000, length);
-  EXPECT_EQ(0, InfoLock.word.load());
-  InfoLock.word.store(1);
+  EXPECT_FALSE(InfoLock.IsFree());
+  ResetFileInfo();
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "prepare/bytes.h"
+#include "platform/bounded.h"
 #include "prepare/scratch.h"
 #include "prepare_test_env.h"
 
@@ -26,6 +27,35 @@ TEST(ByteReaders, ReadEveryByteUnsignedInTheirOrder) {
   EXPECT_EQ(0xFFFE8001u, ReadBE32(high));
   EXPECT_EQ(0x0180FEFFu, ReadLE32(high));
   EXPECT_EQ(0xFFFEu, ReadBE16(high));
+}
+
+TEST(ByteReaders, CheckedFormsReadOnlyInsideTheirView) {
+  const uint8_t bytes[] = {0x11, 0x22, 0x33, 0x44, 0x55};
+  const ByteView view(bytes, 4);  // the fifth byte lies outside
+  struct Case {
+    const char* name;
+    bool (ByteView::*read)(size_t, uint32_t*) const;
+    size_t offset;
+    bool inside;
+    uint32_t value;
+  };
+  const Case cases[] = {
+      {"BE16 at the start", &ByteView::BE16, 0, true, 0x1122},
+      {"BE16 at the end", &ByteView::BE16, 2, true, 0x3344},
+      {"BE16 one past", &ByteView::BE16, 3, false, 0},
+      {"BE32 whole view", &ByteView::BE32, 0, true, 0x11223344},
+      {"BE32 one past", &ByteView::BE32, 1, false, 0},
+      {"LE32 whole view", &ByteView::LE32, 0, true, 0x44332211},
+      {"LE32 one past", &ByteView::LE32, 1, false, 0},
+      {"LE32 far past", &ByteView::LE32, SIZE_MAX - 1, false, 0},
+  };
+  for (const auto& c : cases) {
+    uint32_t value = 0;
+    EXPECT_EQ(c.inside, (view.*c.read)(c.offset, &value)) << c.name;
+    EXPECT_EQ(c.value, value) << c.name << ": a read outside leaves the output alone";
+  }
+  EXPECT_EQ(3u, view.Slice(1, 10).size);
+  EXPECT_EQ(0u, view.Slice(5, 1).size);
 }
 
 using ScratchFiles = PrepareTest;
