@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "info/file_info.h"
-#include "nsf/nsf.h"
+#include "nsf/nsf_song.h"
 #include "settings/configuration.h"
 #include "shared/fuzz_check.h"
 

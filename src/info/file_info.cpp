@@ -5,7 +5,7 @@
 #include "info/info_readers.h"
 #include "info/song_length.h"
 #include "info/title_text.h"
-#include "nsf/nsf.h"
+#include "nsf/nsf_song.h"
 #include "platform/platform.h"
 
 namespace orvela {

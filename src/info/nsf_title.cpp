@@ -4,7 +4,7 @@
 #include "info/header_reads.h"
 #include "info/info_parsers.h"
 #include "info/info_readers.h"
-#include "nsf/nsf.h"
+#include "nsf/nsf_song.h"
 #include "nsf/nsf_layout.h"
 
 namespace orvela {

@@ -8,7 +8,7 @@
 
 #include "info/file_info.h"
 #include "info/info_parsers.h"
-#include "nsf/nsf.h"
+#include "nsf/nsf_song.h"
 #include "platform/platform.h"
 #include "settings/file_kind.h"
 #include "support/fixture_files.h"

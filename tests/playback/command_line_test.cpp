@@ -4,7 +4,7 @@
 #include <string>
 
 #include "settings/configuration.h"
-#include "nsf/nsf.h"
+#include "nsf/nsf_song.h"
 #include "playback/command_line.h"
 #include "support/settings_reader.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "info/file_info.h"
-#include "nsf/nsf.h"
+#include "nsf/nsf_song.h"
 #include "orvela_info.h"
 #include "platform/platform.h"
 #include "settings/configuration.h"

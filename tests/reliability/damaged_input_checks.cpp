@@ -8,7 +8,7 @@
 
 #include "info/file_info.h"
 #include "mdc/convert.h"
-#include "nsf/nsf.h"
+#include "nsf/nsf_song.h"
 #include "prepare/gym_prepare.h"
 #include "prepare/lzx.h"
 #include "prepare/mdx_prepare.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "info/file_info.h"
-#include "nsf/nsf.h"
+#include "nsf/nsf_song.h"
 #include "platform/platform.h"
 #include "report_text.h"
 #include "settings/configuration.h"
