@@ -10,8 +10,8 @@ constexpr uint8_t kVolume = 0xFB;
 constexpr int64_t kNotePiece = 256;  // one length byte holds 1 ... 256 steps
 constexpr int64_t kRestPiece = 128;  // a rest byte 0x00 ... 0x7F holds 1 ... 128 steps
 
-// Most notes find nothing to flush; the check stays out of a call.
-inline void FlushBoth(MdxWriter* writer) {
+// Most notes and rests find nothing to flush; the check stays out of a call.
+inline void FlushCompleteModulations(MdxWriter* writer) {
   if (writer->modulationA.setBits == kModulationComplete) {
     FlushModulation(writer, &writer->modulationA);
   }
@@ -20,13 +20,11 @@ inline void FlushBoth(MdxWriter* writer) {
   }
 }
 
-void PutNotePiece(MdxWriter* writer, bool tied, uint8_t note, int64_t steps) {
-  if (tied) {
-    Put3(writer, kTie, note, static_cast<uint32_t>(steps - 1));
-  } else {
-    Put2(writer, note, static_cast<uint32_t>(steps - 1));
-  }
-}
+// The last piece of a note or rest and a note's volume are put with no branch on their
+// optional bytes: each is stored in any case and counted only when it belongs there. A
+// song's random mix of volumes, ties and rests defeats branch prediction, and each
+// wrong guess costs more than the whole note.
+constexpr size_t kPieceRoom = 6;  // portamento step, tie, note, length
 
 void PutPortamento(MdxWriter* writer, int64_t step) {
   Put3(writer, kPortamento, static_cast<uint32_t>(step >> 8), static_cast<uint32_t>(step));
@@ -36,64 +34,83 @@ void PutPortamento(MdxWriter* writer, int64_t step) {
 // one only when lastTied. A slide puts its step ahead of each piece.
 void PutNotePieces(MdxWriter* writer, uint8_t note, int64_t steps, bool slide, int64_t step,
                    bool lastTied) {
-  int64_t full = (steps - 1) / kNotePiece;
+  const int64_t full = (steps - 1) / kNotePiece;
   for (int64_t i = 0; i < full && !PastReach(writer); ++i) {
     if (slide) PutPortamento(writer, step);
-    PutNotePiece(writer, true, note, kNotePiece);
+    Put3(writer, kTie, note, kNotePiece - 1);
   }
-  if (slide) PutPortamento(writer, step);
-  PutNotePiece(writer, lastTied, note, steps - kNotePiece * full);
+  uint8_t* out = MdxRoom(writer, kPieceRoom);
+  if (!out) return;
+  size_t n = 0;
+  out[0] = kPortamento;
+  out[1] = static_cast<uint8_t>(step >> 8);
+  out[2] = static_cast<uint8_t>(step);
+  n += slide ? 3 : 0;
+  out[n] = kTie;
+  n += lastTied ? 1 : 0;
+  out[n] = note;
+  out[n + 1] = static_cast<uint8_t>(steps - kNotePiece * full - 1);
+  writer->total += static_cast<int64_t>(n + 2);
+}
+
+// Pieces of at most 128 steps, tied like the pieces of a note; nothing for a length of
+// 0 or less.
+void PutRestPieces(MdxWriter* writer, int64_t length, bool lastTied) {
+  const int64_t full = length > 0 ? (length - 1) / kRestPiece : 0;
+  for (int64_t i = 0; i < full && !PastReach(writer); ++i) Put2(writer, kTie, kRestPiece - 1);
+  uint8_t* out = MdxRoom(writer, kPieceRoom);
+  if (!out) return;
+  size_t n = 0;
+  out[0] = kTie;
+  n += lastTied ? 1 : 0;
+  out[n] = static_cast<uint8_t>(length - kRestPiece * full - 1);
+  writer->total += length > 0 ? static_cast<int64_t>(n + 1) : 0;
+}
+
+// The part of a note of gate steps that slides, from the pending portamento; step is
+// its change per piece. A tied note that ends inside the slide leaves the rest of it
+// to the next note.
+int64_t TakeSlide(MdxWriter* writer, int64_t gate, int64_t* step) {
+  const int64_t p = writer->portamentoLength;
+  const int64_t a = writer->portamentoAmount;
+  *step = (a * 256) / p;
+  if (writer->tie && p > gate) {
+    writer->portamentoLength = p - gate;
+    writer->portamentoAmount = ((p - gate) * a) / p;
+    return gate;
+  }
+  writer->portamentoLength = 0;
+  return p < gate ? p : gate;
 }
 
 }  // namespace
 
-void EmitNoteInPieces(MdxWriter* writer, int32_t note, int32_t volume, int64_t length, int64_t gate) {
-  FlushBoth(writer);
-  uint8_t e = MdxNoteByte(note);
-  if (volume != 0) Put2(writer, kVolume, static_cast<uint32_t>(volume ^ 0xFF));
+void EmitNote(MdxWriter* writer, int32_t note, int32_t volume, int64_t length, int64_t gate) {
+  FlushCompleteModulations(writer);
+  const uint8_t e = MdxNoteByte(note);
+  uint8_t* out = MdxRoom(writer, kPieceRoom);
+  if (!out) return;
+  out[0] = kVolume;
+  out[1] = static_cast<uint8_t>(volume ^ 0xFF);
+  writer->total += volume != 0 ? 2 : 0;
   if (gate > length || writer->tie) gate = length;
   if (gate < 0) gate = 0;
 
   int64_t slide = 0;
   int64_t step = 0;
-  if (writer->portamentoLength != 0) {
-    int64_t p = writer->portamentoLength;
-    int64_t a = writer->portamentoAmount;
-    step = (a * 256) / p;
-    if (writer->tie && p > gate) {
-      // The note ends inside the slide: what is left carries over to the next note.
-      slide = gate;
-      writer->portamentoLength = p - gate;
-      writer->portamentoAmount = ((p - gate) * a) / p;
-    } else {
-      slide = p < gate ? p : gate;
-      writer->portamentoLength = 0;
-    }
-  }
-  int64_t restAfter = length - gate;
-
-  int64_t plain = gate;
-  if (slide > 0) {
-    plain = gate - slide;
-    PutNotePieces(writer, e, slide, true, step, plain > 0 || writer->tie);
-  }
+  if (writer->portamentoLength != 0) slide = TakeSlide(writer, gate, &step);
+  const int64_t plain = gate - slide;
+  const int64_t restAfter = length - gate;
+  if (slide > 0) PutNotePieces(writer, e, slide, true, step, plain > 0 || writer->tie);
   if (plain > 0) PutNotePieces(writer, e, plain, false, 0, writer->tie);
   writer->tie = false;
-  if (restAfter > 0) EmitRest(writer, restAfter);
+  // Nothing can be pending here: the rest goes on untied and without a flush.
+  PutRestPieces(writer, restAfter, false);
 }
 
 void EmitRest(MdxWriter* writer, int64_t length) {
-  FlushBoth(writer);
-  if (length > 0) {
-    int64_t full = (length - 1) / kRestPiece;
-    for (int64_t i = 0; i < full && !PastReach(writer); ++i) Put2(writer, kTie, kRestPiece - 1);
-    uint32_t last = static_cast<uint32_t>(length - kRestPiece * full - 1);
-    if (writer->tie) {
-      Put2(writer, kTie, last);
-    } else {
-      PutByte(writer, last);
-    }
-  }
+  FlushCompleteModulations(writer);
+  PutRestPieces(writer, length, writer->tie);
   writer->tie = false;
 }
 
@@ -112,7 +129,7 @@ void FlushModulation(MdxWriter* writer, ModulationRecord* record) {
                             static_cast<uint8_t>(period >> 8),     static_cast<uint8_t>(period),
                             static_cast<uint8_t>(depth >> 8),      static_cast<uint8_t>(depth),
                             static_cast<uint8_t>(record->command), 0x80};
-  PutBytes(writer, bytes, record->on == 0 ? 8 : 6);
+  PutBlock(writer, bytes, record->on == 0 ? 8 : 6);
   record->setBits &= ~kModulationComplete;
 }
 

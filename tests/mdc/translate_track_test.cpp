@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "mdc/mdc_command.h"
+#include "mdc/mdc_scan.h"
 #include "mdc/translate_track.h"
 #include "mdc_test_support.h"
 #include "support/mdc_builder.h"
