@@ -26,19 +26,14 @@ inline void FlushCompleteModulations(MdxWriter* writer) {
 // wrong guess costs more than the whole note.
 constexpr size_t kPieceRoom = 6;  // portamento step, tie, note, length
 
-void PutPortamento(MdxWriter* writer, int64_t step) {
-  Put3(writer, kPortamento, static_cast<uint32_t>(step >> 8), static_cast<uint32_t>(step));
-}
-
 // Pieces of at most 256 steps; every one but the last is tied to the next, the last
 // one only when lastTied. A slide puts its step ahead of each piece.
 void PutNotePieces(MdxWriter* writer, uint8_t note, int64_t steps, bool slide, int64_t step,
                    bool lastTied) {
   const int64_t full = (steps - 1) / kNotePiece;
-  for (int64_t i = 0; i < full && !PastReach(writer); ++i) {
-    if (slide) PutPortamento(writer, step);
-    Put3(writer, kTie, note, kNotePiece - 1);
-  }
+  const uint8_t piece[6] = {kPortamento, static_cast<uint8_t>(step >> 8), static_cast<uint8_t>(step),
+                            kTie, note, kNotePiece - 1};
+  PutRepeated(writer, slide ? piece : piece + 3, slide ? 6 : 3, full);
   uint8_t* out = MdxRoom(writer, kPieceRoom);
   if (!out) return;
   size_t n = 0;
@@ -57,7 +52,8 @@ void PutNotePieces(MdxWriter* writer, uint8_t note, int64_t steps, bool slide, i
 // 0 or less.
 void PutRestPieces(MdxWriter* writer, int64_t length, bool lastTied) {
   const int64_t full = length > 0 ? (length - 1) / kRestPiece : 0;
-  for (int64_t i = 0; i < full && !PastReach(writer); ++i) Put2(writer, kTie, kRestPiece - 1);
+  const uint8_t piece[2] = {kTie, kRestPiece - 1};
+  PutRepeated(writer, piece, sizeof piece, full);
   uint8_t* out = MdxRoom(writer, kPieceRoom);
   if (!out) return;
   size_t n = 0;

@@ -31,6 +31,26 @@ uint8_t* GrowMdxWriter(MdxWriter* writer, size_t count) {
   return writer->bytes.data() + used;
 }
 
+void PutRepeated(MdxWriter* writer, const uint8_t* pattern, size_t size, int64_t count) {
+  if (count <= 0 || PastReach(writer)) return;
+  // Copy i goes out while total + i x size still lies within the reach.
+  const int64_t withinReach = (writer->reach - writer->total) / static_cast<int64_t>(size) + 1;
+  const size_t copies = static_cast<size_t>(count < withinReach ? count : withinReach);
+  if (copies > (SIZE_MAX - static_cast<size_t>(writer->total)) / size) {
+    writer->failed = true;
+    return;
+  }
+  const size_t bytes = copies * size;
+  uint8_t* out = MdxRoom(writer, bytes);
+  if (!out) return;
+  // The first copy, then the filled part doubled until it is all there.
+  std::memcpy(out, pattern, size);
+  for (size_t filled = size; filled < bytes; filled *= 2) {
+    std::memcpy(out + filled, out, filled < bytes - filled ? filled : bytes - filled);
+  }
+  writer->total += static_cast<int64_t>(bytes);
+}
+
 bool JumpFits(int64_t distance) { return distance >= -0x8000 && distance <= 0x7FFF; }
 
 void PutJump(MdxWriter* writer, int64_t distance) {

@@ -91,6 +91,11 @@ inline void PutBE16(MdxWriter* writer, int64_t value) {
   Put2(writer, static_cast<uint32_t>(value >> 8), static_cast<uint32_t>(value));
 }
 
+// Puts count copies of the size-byte pattern (1 ... 8 bytes), as a loop would that
+// checks PastReach before each copy: once the output has passed the reach, no more
+// copies follow. Long notes and rests are such runs of tied pieces.
+void PutRepeated(MdxWriter* writer, const uint8_t* pattern, size_t size, int64_t count);
+
 // The driver adds the jump words of repeats and loops to its read position as signed
 // 16-bit numbers, so a distance outside -32768 ... 32767 would send it elsewhere; such
 // a distance marks the writer tooFar (and the conversion fails).

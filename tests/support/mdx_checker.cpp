@@ -1,5 +1,13 @@
 #include "support/mdx_checker.h"
 
+// The checker is the fuzz targets' oracle, not code under test: coverage feedback from
+// it would only steer fuzzing toward odd outputs, and its tracing would cost more than
+// the translation it checks.
+#if defined(__clang__)
+#define ORVELA_NOT_FUZZED __attribute__((no_sanitize("coverage")))
+#else
+#define ORVELA_NOT_FUZZED
+#endif
 
 namespace orvela::test {
 
@@ -11,12 +19,20 @@ std::string Where(int track, size_t position) {
   return "track " + std::to_string(track) + " at " + std::to_string(position) + ": ";
 }
 
+// The file's bytes as a plain pointer and size: fuzzing runs the checker on every
+// input, and vector accessors are calls of their own in the unoptimised sanitizer build.
+struct View {
+  const uint8_t* m;
+  size_t size;
+};
+
 // The length of the MDX command at p (0 for a byte that begins no command this
 // checker knows), and whether it ends its track.
-size_t CommandLength(const std::vector<uint8_t>& m, size_t p, bool* ends) {
+ORVELA_NOT_FUZZED size_t CommandLength(View v, size_t p, bool* ends) {
   *ends = false;
+  const uint8_t* m = v.m;
   uint8_t c = m[p];
-  auto operand = [&](size_t k) -> int { return p + k < m.size() ? m[p + k] : -1; };
+  auto operand = [&](size_t k) -> int { return p + k < v.size ? m[p + k] : -1; };
   if (c <= 0x7F) return 1;  // rest
   if (c <= 0xDF) return 2;  // note and length
   switch (c) {
@@ -37,7 +53,7 @@ size_t CommandLength(const std::vector<uint8_t>& m, size_t p, bool* ends) {
   }
 }
 
-int16_t Word(const std::vector<uint8_t>& m, size_t p) {
+ORVELA_NOT_FUZZED int16_t Word(const uint8_t* m, size_t p) {
   return static_cast<int16_t>((m[p] << 8) | m[p + 1]);
 }
 
@@ -48,14 +64,15 @@ struct Jump {
 };
 
 // starts has one flag per byte of the file, set where a command begins.
-std::string CheckTrack(const std::vector<uint8_t>& m, int track, size_t start, size_t limit,
-                       std::vector<uint8_t>& starts, MdxTrackSpan* span) {
+ORVELA_NOT_FUZZED std::string CheckTrack(View v, int track, size_t start, size_t limit, uint8_t* starts,
+                       MdxTrackSpan* span) {
+  const uint8_t* m = v.m;
   std::vector<Jump> jumps;
   size_t p = start;
   for (;;) {
     if (p >= limit) return Where(track, p) + "runs past its end without 0xF1";
     bool ends = false;
-    size_t length = CommandLength(m, p, &ends);
+    size_t length = CommandLength(v, p, &ends);
     if (length == 0) return Where(track, p) + "unknown command byte " + std::to_string(m[p]);
     if (p + length > limit) return Where(track, p) + "command cut off";
     starts[p] = 1;
@@ -99,7 +116,7 @@ std::string CheckTrack(const std::vector<uint8_t>& m, int track, size_t start, s
 
 }  // namespace
 
-std::string CheckMdxStructure(const std::vector<uint8_t>& m, MdxStructure* out) {
+ORVELA_NOT_FUZZED std::string CheckMdxStructure(const std::vector<uint8_t>& m, MdxStructure* out) {
   MdxStructure s;
   size_t p = 0;
   while (p < m.size() && m[p] != 0x1A) s.title.push_back(m[p++]);
@@ -110,7 +127,7 @@ std::string CheckMdxStructure(const std::vector<uint8_t>& m, MdxStructure* out) 
   ++p;
   s.tableStart = p;
   if (m.size() - p < 34) return "offset table cut off";
-  for (int i = 0; i < 17; ++i) s.words[i] = static_cast<uint16_t>(Word(m, p + 2 * i));
+  for (int i = 0; i < 17; ++i) s.words[i] = static_cast<uint16_t>(Word(m.data(), p + 2 * i));
 
   s.voiceStart = s.tableStart + s.words[0];
   if (s.voiceStart > m.size()) return "voice offset points past the end";
@@ -129,7 +146,8 @@ std::string CheckMdxStructure(const std::vector<uint8_t>& m, MdxStructure* out) 
       return "track " + std::to_string(i) + " starts at " + std::to_string(start) +
              ", not right behind the one before (" + std::to_string(expected) + ")";
     }
-    std::string problem = CheckTrack(m, i, start, s.voiceStart - 2, starts, &s.tracks[i]);
+    std::string problem =
+        CheckTrack(View{m.data(), m.size()}, i, start, s.voiceStart - 2, starts.data(), &s.tracks[i]);
     if (!problem.empty()) return problem;
     expected = s.tracks[i].end;
   }
