@@ -4,7 +4,9 @@
 // takes at most three times as long as the copy. Both start from the same file and
 // write into the same temporary directory, deleting what the run before left there;
 // the translation alone, in memory, shows how much of the conversion is not file work.
-// With --benchmark_repetitions the ratio is taken from the medians.
+// With --benchmark_repetitions the ratio is taken from the medians. compare-builds,
+// beside this file, runs an earlier build's mdc_bench and this one in turns and prints
+// both builds' figures.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

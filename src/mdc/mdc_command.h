@@ -66,9 +66,8 @@ constexpr MdcLayoutRow kMdcCommandRows[] = {
 
 struct MdcLayoutTable {
   MdcLayout of[2][256];  // [first operand byte >= 0x80][command byte]
-  bool byOperand[256];   // the two rows differ: the layout needs the operand byte
 
-  constexpr MdcLayoutTable() : of(), byOperand() {
+  constexpr MdcLayoutTable() : of() {
     for (const MdcLayoutRow& row : kMdcCommandRows) {
       of[0][row.code] = of[1][row.code] = MdcLayout{true, row.operands, row.skipped, row.numbers};
     }
@@ -76,12 +75,10 @@ struct MdcLayoutTable {
     for (int m = 0; m < 0x80; ++m) {
       of[0][m] = MdcLayout{true, 1, 0, 2};
       of[1][m] = MdcLayout{true, 1, 0, 0};
-      byOperand[m] = true;
     }
     // 0xE7 b with b >= 0x80; below it, b and the four bytes behind it.
     of[0][0xE7] = MdcLayout{true, 5, 0, 0};
     of[1][0xE7] = MdcLayout{true, 1, 0, 0};
-    byOperand[0xE7] = true;
   }
 };
 

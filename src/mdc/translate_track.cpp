@@ -80,6 +80,16 @@ void SetModulationShape(MdxWriter* writer, ModulationRecord* record, uint8_t b) 
   }
 }
 
+void SetModulationDivisor(ModulationRecord* record, uint32_t divisor) {
+  record->divisor = divisor;
+  record->setBits |= kModulationDivisorSet;
+}
+
+void SetModulationAmount(ModulationRecord* record, int32_t amount) {
+  record->amount = amount;
+  record->setBits |= kModulationAmountSet;
+}
+
 void PutTempo(MdxWriter* writer, uint32_t w) {
   int32_t t = w == 0 ? 0 : 256 - static_cast<int32_t>(4883u / w);
   if (t < 0) t = 0;
@@ -184,14 +194,12 @@ const uint8_t* TranslateCommand(Track& t, const uint8_t* at, const uint8_t* stop
     }
     case 0xC1: {
       const MdcCommand c = TakeMdcCommand<0xC1>(at);
-      writer->modulationA.divisor = c.numbers[0];
-      writer->modulationA.setBits |= kModulationDivisorSet;
+      SetModulationDivisor(&writer->modulationA, c.numbers[0]);
       return c.next;
     }
     case 0xC2: {
       const MdcCommand c = TakeMdcCommand<0xC2>(at);
-      writer->modulationA.amount = Signed16(c.Word());
-      writer->modulationA.setBits |= kModulationAmountSet;
+      SetModulationAmount(&writer->modulationA, Signed16(c.Word()));
       return c.next;
     }
     case 0xC4: {
@@ -213,14 +221,12 @@ const uint8_t* TranslateCommand(Track& t, const uint8_t* at, const uint8_t* stop
     }
     case 0xC6: {
       const MdcCommand c = TakeMdcCommand<0xC6>(at);
-      writer->modulationB.divisor = c.numbers[0];
-      writer->modulationB.setBits |= kModulationDivisorSet;
+      SetModulationDivisor(&writer->modulationB, c.numbers[0]);
       return c.next;
     }
     case 0xC7: {
       const MdcCommand c = TakeMdcCommand<0xC7>(at);
-      writer->modulationB.amount = Signed8(c.Operand(0));
-      writer->modulationB.setBits |= kModulationAmountSet;
+      SetModulationAmount(&writer->modulationB, Signed8(c.Operand(0)));
       return c.next;
     }
     case 0xC9: {

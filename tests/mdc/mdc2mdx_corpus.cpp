@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/bounded.h"
 #include "support/damaged_inputs.h"
 #include "support/fixture_files.h"
 #include "support/mdc_builder.h"
@@ -44,21 +45,21 @@ t::Bytes HandMadeSong() {
   return t::MdcFile(song);
 }
 
-uint32_t BE32At(const t::Bytes& b, size_t at) {
-  return uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | b[at + 3];
-}
-
 // The header's offsets, each track entry's stream offset and the voice block's length.
 std::vector<t::OffsetField> MdcFields(const t::Bytes& song) {
   std::vector<t::OffsetField> fields = {{"track table", 16}, {"title", 20}, {"voices", 24},
                                         {"PDX name", 28}};
-  uint32_t table = BE32At(song, 16);
-  uint32_t count = uint32_t{song[table]} << 8 | song[table + 1];
+  orvela::ByteView file(song.data(), song.size());
+  uint32_t table = 0;
+  uint32_t count = 0;
+  file.BE32(16, &table);
+  file.BE16(table, &count);
   for (uint32_t j = 0; j < count; ++j) {
     fields.push_back({"stream " + std::to_string(j), table + 2 + 8 * j, 4,
                       t::ByteOrder::BigEndian, table});
   }
-  uint32_t voices = BE32At(song, 24);
+  uint32_t voices = 0;
+  file.BE32(24, &voices);
   if (voices != 0) fields.push_back({"voice block", voices, 4, t::ByteOrder::BigEndian, voices});
   return fields;
 }
