@@ -74,7 +74,7 @@ bool TranslateMdcSong(ByteView image, const MdcHeader& header, ByteView pdxName,
   MdxWriter writer;
   bool written = WriteMdxSong(&writer, image, header, pdxName);
   *mdx = TakeMdxBytes(&writer);
-  return written;
+  return written && !writer.failed;
 }
 
 }  // namespace orvela

@@ -1,6 +1,7 @@
 #include "mdc/mdx_writer.h"
 
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace orvela {
@@ -13,22 +14,24 @@ constexpr size_t kFirstRoom = 64 * 1024 + 256;
 uint8_t* GrowMdxWriter(MdxWriter* writer, size_t count) {
   if (writer->failed) return nullptr;
   const size_t used = static_cast<size_t>(writer->total);
-  if (count > writer->bytes.max_size() - used) {
+  if (count > SIZE_MAX / 2 - used) {
     writer->failed = true;
     return nullptr;
   }
-  size_t size = writer->bytes.size() * 2;
+  size_t size = writer->room * 2;
   if (size < kFirstRoom) size = kFirstRoom;
   if (size - used < count) size = used + count;
   // The module runs inside the host's process: running out of memory fails the
   // conversion, it never throws out of it.
-  try {
-    writer->bytes.resize(size);
-  } catch (...) {
+  std::unique_ptr<uint8_t[]> bigger(new (std::nothrow) uint8_t[size]);
+  if (!bigger) {
     writer->failed = true;
     return nullptr;
   }
-  return writer->bytes.data() + used;
+  if (used != 0) std::memcpy(bigger.get(), writer->bytes.get(), used);
+  writer->bytes = std::move(bigger);
+  writer->room = size;
+  return writer->bytes.get() + used;
 }
 
 void PutRepeated(MdxWriter* writer, const uint8_t* pattern, size_t size, int64_t count) {
@@ -64,13 +67,20 @@ void PatchMdxWriter(MdxWriter* writer, int64_t position, const uint8_t* bytes, s
     writer->failed = true;  // only bytes already put can be changed
     return;
   }
-  if (count != 0) std::memcpy(writer->bytes.data() + position, bytes, count);
+  if (count != 0) std::memcpy(writer->bytes.get() + position, bytes, count);
 }
 
 std::vector<uint8_t> TakeMdxBytes(MdxWriter* writer) {
-  std::vector<uint8_t> out = std::move(writer->bytes);
-  out.resize(static_cast<size_t>(writer->total));
-  writer->bytes.clear();
+  std::vector<uint8_t> out;
+  // A file's worth of memory that can't be had leaves the answer empty, which no
+  // caller takes for an MDX file.
+  try {
+    out.assign(writer->bytes.get(), writer->bytes.get() + writer->total);
+  } catch (...) {
+    writer->failed = true;
+  }
+  writer->bytes.reset();
+  writer->room = 0;
   writer->total = 0;
   return out;
 }

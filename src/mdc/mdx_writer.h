@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace orvela {
@@ -30,8 +31,10 @@ constexpr uint32_t kModulationComplete = 7;
 constexpr int64_t kMdxWordReach = 0xFFFF;
 
 struct MdxWriter {
-  // The output: bytes[0 ... total) have been put; the rest is room for more.
-  std::vector<uint8_t> bytes;
+  // The output: bytes[0 ... total) have been put, and room - total bytes behind them
+  // are free (not cleared: every byte below total was put).
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t room = 0;
   int64_t total = 0;
 
   // Output behind this position can no longer be addressed by the offset table; the
@@ -55,8 +58,8 @@ struct MdxWriter {
 uint8_t* GrowMdxWriter(MdxWriter* writer, size_t count);
 
 inline uint8_t* MdxRoom(MdxWriter* writer, size_t count) {
-  if (writer->bytes.size() - static_cast<size_t>(writer->total) >= count) {
-    return writer->bytes.data() + writer->total;
+  if (writer->room - static_cast<size_t>(writer->total) >= count) {
+    return writer->bytes.get() + writer->total;
   }
   return GrowMdxWriter(writer, count);
 }

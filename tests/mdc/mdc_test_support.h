@@ -70,7 +70,7 @@ inline MdxWriterPtr MemoryWriter() { return MdxWriterPtr(new MdxWriter); }
 
 // Everything put so far.
 inline Bytes WrittenBytes(const MdxWriter* writer) {
-  return Bytes(writer->bytes.begin(), writer->bytes.begin() + writer->total);
+  return Bytes(writer->bytes.get(), writer->bytes.get() + writer->total);
 }
 
 // The track translated from a stream that is the whole image.

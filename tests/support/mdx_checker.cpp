@@ -26,31 +26,31 @@ struct View {
   size_t size;
 };
 
+// The lengths of the MDX commands this checker knows, by command byte; 0 for a byte
+// that begins none. 0xEA ... 0xEC and 0xF1 take theirs from their operand.
+struct MdxLengths {
+  uint8_t of[256] = {};
+  constexpr MdxLengths() {
+    for (int c = 0x00; c <= 0x7F; ++c) of[c] = 1;  // rest
+    for (int c = 0x80; c <= 0xDF; ++c) of[c] = 2;  // note and length
+    for (int c : {0xE8, 0xEE, 0xF7, 0xF9, 0xFA}) of[c] = 1;
+    for (int c : {0xE9, 0xED, 0xEF, 0xF0, 0xF8, 0xFB, 0xFC, 0xFD, 0xFF}) of[c] = 2;
+    for (int c : {0xEA, 0xEB, 0xEC, 0xF1}) of[c] = 2;  // at least
+    for (int c : {0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xFE}) of[c] = 3;
+  }
+};
+constexpr MdxLengths kMdxLengths;
+
 // The length of the MDX command at p (0 for a byte that begins no command this
 // checker knows), and whether it ends its track.
 ORVELA_NOT_FUZZED size_t CommandLength(View v, size_t p, bool* ends) {
-  *ends = false;
-  const uint8_t* m = v.m;
-  uint8_t c = m[p];
-  auto operand = [&](size_t k) -> int { return p + k < v.size ? m[p + k] : -1; };
-  if (c <= 0x7F) return 1;  // rest
-  if (c <= 0xDF) return 2;  // note and length
-  switch (c) {
-    case 0xE8: case 0xEE: case 0xF7: case 0xF9: case 0xFA:
-      return 1;
-    case 0xE9: case 0xED: case 0xEF: case 0xF0: case 0xF8: case 0xFB: case 0xFC: case 0xFD:
-    case 0xFF:
-      return 2;
-    case 0xEA: case 0xEB: case 0xEC:  // 0x80 and above switch, below is a full setting
-      return operand(1) >= 0x80 ? 2 : 6;
-    case 0xF2: case 0xF3: case 0xF4: case 0xF5: case 0xF6: case 0xFE:
-      return 3;
-    case 0xF1:
-      *ends = true;
-      return operand(1) == 0 ? 2 : 3;
-    default:
-      return 0;
-  }
+  const uint8_t c = v.m[p];
+  const int operand = p + 1 < v.size ? v.m[p + 1] : -1;
+  *ends = c == 0xF1;
+  if (c == 0xF1) return operand == 0 ? 2 : 3;
+  // 0x80 and above switch a modulation, below is a full setting.
+  if (c >= 0xEA && c <= 0xEC) return operand >= 0x80 ? 2 : 6;
+  return kMdxLengths.of[c];
 }
 
 ORVELA_NOT_FUZZED int16_t Word(const uint8_t* m, size_t p) {
