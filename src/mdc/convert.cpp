@@ -20,9 +20,9 @@ bool TranslateMdcToMdx(ByteView mdcFile, std::vector<uint8_t>* mdx) {
 
 namespace {
 
-// The translation of the song at path, with its bank prepared for the driver; false
-// when it is no MDC song or does not translate.
-bool TranslatePreparedSong(const char* path, char* pdxDirectory, std::vector<uint8_t>* mdx) {
+// The translation of the song at path into writer, with its bank prepared for the
+// driver; false when it is no MDC song or does not translate.
+bool TranslatePreparedSong(const char* path, char* pdxDirectory, MdxWriter* writer) {
   uint32_t size = 0;
   HeapBlock file = LoadWholeFile(path, &size);
   ByteView image(file.get(), size);
@@ -38,7 +38,8 @@ bool TranslatePreparedSong(const char* path, char* pdxDirectory, std::vector<uin
     name[nameBytes.size] = '\0';
     PreparePdx(path, pdxDirectory, name);
   }
-  return TranslateMdcSong(image, header, ByteView(name, std::strlen(name)), mdx);
+  return WriteMdxSong(writer, image, header, ByteView(name, std::strlen(name))) &&
+         !writer->failed;
 }
 
 }  // namespace
@@ -48,10 +49,12 @@ const char* ConvertMdc(const char* path, char* pdxDirectory) {
   bool converted = false;
   {
     File out = CreateScratchFile(MdcScratchSlot, kMdxScratchPattern);
-    std::vector<uint8_t> mdx;
-    converted = out.IsOpen() && TranslatePreparedSong(path, pdxDirectory, &mdx) &&
-                mdx.size() <= UINT32_MAX &&
-                WriteWhole(out, mdx.data(), static_cast<uint32_t>(mdx.size()));
+    // The file is written from the writer's own bytes: a copy of a whole song costs
+    // more than its write.
+    MdxWriter writer;
+    converted = out.IsOpen() && TranslatePreparedSong(path, pdxDirectory, &writer) &&
+                writer.total <= UINT32_MAX &&
+                WriteWhole(out, writer.bytes.get(), static_cast<uint32_t>(writer.total));
   }
   if (!converted) {
     // The driver gets the MDC file as it is; any bank unpacked for it is gone again,
