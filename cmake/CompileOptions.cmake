@@ -17,5 +17,7 @@ endif()
 
 if(ORVELA_FUZZ)
   # Coverage for the whole core; the fuzz targets add the libFuzzer driver themselves.
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  # Optimised a little, as libFuzzer advises: unoptimised code runs four to five times
+  # fewer inputs per second, and the sanitizers still report every fault.
+  add_compile_options(-fsanitize=fuzzer-no-link -O1)
 endif()

@@ -4,7 +4,9 @@
 // takes at most three times as long as the copy. Both start from the same file and
 // write into the same temporary directory, deleting what the run before left there;
 // the translation alone, in memory, shows how much of the conversion is not file work.
-// With --benchmark_repetitions the ratio is taken from the medians.
+// With --benchmark_repetitions the ratio is taken from the medians. compare-builds,
+// beside this file, runs an earlier build's mdc_bench and this one in turns and prints
+// both builds' figures.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,9 +18,6 @@
 #include <vector>
 
 #include "mdc/convert.h"
-#include "mdc/mdc_layout.h"
-#include "mdc/mdx_song.h"
-#include "mdc/mdx_writer.h"
 #include "platform/platform.h"
 #include "prepare/scratch.h"
 #include "support/mdc_builder.h"
@@ -29,12 +28,8 @@ namespace {
 using orvela::test::Bytes;
 
 bool Translates(const Bytes& mdc) {
-  orvela::ByteView image(mdc.data(), mdc.size());
-  orvela::MdcHeader header;
-  if (!orvela::ReadMdcHeader(image, &header)) return false;
-  orvela::MdxWriterPtr writer =
-      orvela::OpenMdxWriter(std::unique_ptr<orvela::MdxSink>(new orvela::MemorySink));
-  return orvela::WriteMdxSong(writer.get(), image, header, orvela::ByteView());
+  std::vector<uint8_t> mdx;
+  return orvela::TranslateMdcToMdx(orvela::ByteView(mdc.data(), mdc.size()), &mdx);
 }
 
 // The largest generated song whose translation still fits the MDX offsets.
@@ -87,25 +82,16 @@ void BM_ConvertMdc(benchmark::State& state) {
   state.counters["input_bytes"] = static_cast<double>(s.size);
 }
 
-// Takes what it is given and keeps nothing, so that only the translation is measured.
-class DiscardingSink final : public orvela::MdxSink {
- public:
-  bool Write(const uint8_t*, uint32_t) override { return true; }
-  bool SeekTo(uint32_t) override { return true; }
-};
-
 void BM_TranslateInMemory(benchmark::State& state) {
   const Bytes& song = TheSetting().song;
   orvela::ByteView image(song.data(), song.size());
-  orvela::MdcHeader header;
-  orvela::ReadMdcHeader(image, &header);
   for (auto _ : state) {
-    orvela::MdxWriterPtr writer =
-        orvela::OpenMdxWriter(std::unique_ptr<orvela::MdxSink>(new DiscardingSink));
-    if (!orvela::WriteMdxSong(writer.get(), image, header, orvela::ByteView())) {
+    std::vector<uint8_t> mdx;
+    if (!orvela::TranslateMdcToMdx(image, &mdx)) {
       state.SkipWithError("the song was not translated");
       break;
     }
+    benchmark::DoNotOptimize(mdx.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(song.size()));
 }

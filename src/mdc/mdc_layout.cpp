@@ -7,7 +7,10 @@ const uint8_t MdcChannelMap[kMdxTrackCount] = {0,  1,  2,  3,  4,  5,  6,  7,
 
 namespace {
 
+// A track table entry: the stream's offset from the table (32 bits), a byte not
+// looked at, the channel number, two more bytes not looked at.
 constexpr size_t kTrackEntrySize = 8;
+constexpr size_t kTrackEntryChannel = 5;
 
 // Bytes from offset up to (not including) the first of the two stop bytes, or to the
 // end of the image.
@@ -47,12 +50,15 @@ bool FindChannelStream(ByteView image, const MdcHeader& header, uint8_t channel,
   if (!image.BE16(header.trackTable, &count)) return false;
   for (uint32_t j = 0; j < count; ++j) {
     uint64_t entry = uint64_t{header.trackTable} + 2 + uint64_t{j} * kTrackEntrySize;
-    const uint8_t* bytes = entry < image.size ? image.At(size_t(entry), kTrackEntrySize) : nullptr;
-    if (!bytes) return false;  // this entry and all behind it lie outside the file
-    if (bytes[5] != channel) continue;
-    uint64_t start = uint64_t{header.trackTable} + ((uint64_t{bytes[0]} << 24) |
-                                                    (uint64_t{bytes[1]} << 16) |
-                                                    (uint64_t{bytes[2]} << 8) | bytes[3]);
+    // This entry and all behind it lie outside the file.
+    if (entry >= image.size || !image.Has(size_t(entry), kTrackEntrySize)) return false;
+    const size_t at = size_t(entry);
+    uint8_t entryChannel = 0;
+    image.U8(at + kTrackEntryChannel, &entryChannel);
+    if (entryChannel != channel) continue;
+    uint32_t offset = 0;
+    image.BE32(at, &offset);
+    uint64_t start = uint64_t{header.trackTable} + offset;
     *stream = start < image.size ? size_t(start) : image.size;
     return true;
   }

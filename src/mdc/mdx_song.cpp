@@ -1,5 +1,6 @@
 #include "mdc/mdx_song.h"
 
+#include "mdc/mdc_scan.h"
 #include "mdc/translate_track.h"
 #include "mdc/voices.h"
 
@@ -12,17 +13,17 @@ constexpr int kOffsetWords = 1 + kMdxTrackCount;  // voices, then each track
 bool WriteMdxSong(MdxWriter* writer, ByteView image, const MdcHeader& header, ByteView pdxName) {
   ByteView title;
   if (MdcTitle(image, header, &title)) {
-    PutBlock(writer, title.data, static_cast<uint32_t>(title.size));
+    PutBlock(writer, title.data, title.size);
   } else {
     PutByte(writer, 0x0D);
     PutByte(writer, 0x0A);
   }
   PutByte(writer, 0x1A);
-  PutBlock(writer, pdxName.data, static_cast<uint32_t>(pdxName.size));
+  PutBlock(writer, pdxName.data, pdxName.size);
   PutByte(writer, 0x00);
 
   int64_t tableStart = writer->total;
-  // The table is patched through 32-bit file positions.
+  // Files are written and read with 32-bit sizes.
   if (tableStart + kMdxWordReach > 0xFFFFFFFF) return false;
   writer->reach = tableStart + kMdxWordReach;
   uint8_t table[2 * kOffsetWords] = {};
@@ -66,6 +67,14 @@ bool WriteMdxSong(MdxWriter* writer, ByteView image, const MdcHeader& header, By
   }
   PatchMdxWriter(writer, tableStart, table, sizeof table);
   return !writer->tooFar && !writer->failed;
+}
+
+bool TranslateMdcSong(ByteView image, const MdcHeader& header, ByteView pdxName,
+                      std::vector<uint8_t>* mdx) {
+  MdxWriter writer;
+  bool written = WriteMdxSong(&writer, image, header, pdxName);
+  *mdx = TakeMdxBytes(&writer);
+  return written && !writer.failed;
 }
 
 }  // namespace orvela

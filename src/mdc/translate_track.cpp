@@ -2,6 +2,7 @@
 
 #include "mdc/emit.h"
 #include "mdc/mdc_command.h"
+#include "mdc/mdc_scan.h"
 
 namespace orvela {
 
@@ -79,6 +80,16 @@ void SetModulationShape(MdxWriter* writer, ModulationRecord* record, uint8_t b) 
   }
 }
 
+void SetModulationDivisor(ModulationRecord* record, uint32_t divisor) {
+  record->divisor = divisor;
+  record->setBits |= kModulationDivisorSet;
+}
+
+void SetModulationAmount(ModulationRecord* record, int32_t amount) {
+  record->amount = amount;
+  record->setBits |= kModulationAmountSet;
+}
+
 void PutTempo(MdxWriter* writer, uint32_t w) {
   int32_t t = w == 0 ? 0 : 256 - static_cast<int32_t>(4883u / w);
   if (t < 0) t = 0;
@@ -88,165 +99,172 @@ void PutTempo(MdxWriter* writer, uint32_t w) {
 
 void PutLfoDelay(MdxWriter* writer, uint32_t d) { Put2(writer, 0xE9, d); }
 
-uint32_t Word(const uint8_t* bytes) { return (uint32_t{bytes[0]} << 8) | bytes[1]; }
-
-// Translates the command at *at and steps *at behind what was taken up; false for an
-// error command or a repeat error, which end the track. stop is the scan's stop: every
-// command in front of it is whole, so its operands are read without checks.
-bool TranslateCommand(Track& t, const uint8_t*& at, const uint8_t* stop) {
+// Translates the command at at and answers where the walk goes on: behind the
+// command, or behind the 0xC9 it took up with it; null for an error command or a
+// repeat error, which end the track. stop is the scan's stop: every command in front
+// of it is whole. Each case takes its command apart by the layout of its own code.
+const uint8_t* TranslateCommand(Track& t, const uint8_t* at, const uint8_t* stop) {
   MdxWriter* writer = t.writer;
-  const uint8_t* c = at;
-  const uint8_t code = c[0];
-  // Notes (0x00 ... 0x7F) are cases 0 and 1 by the form their second byte gives them.
-  switch (code < 0x80 ? c[1] >> 7 : code) {
+  // Notes (0x00 ... 0x7F) are cases 0 and 1 by the row their second byte picks.
+  switch (at[0] < 0x80 ? at[1] >> 7 : at[0]) {
     case 0: {  // m b length gate: b is the volume
-      at = c + 2;
-      uint32_t length = TakeVarNum(at);
-      uint32_t gate = TakeVarNum(at);
-      EmitNote(writer, code, c[1], Signed32(length), Signed32(gate));
-      return true;
+      const MdcCommand c = TakeMdcCommand<0x00, 0>(at);
+      EmitNote(writer, at[0], c.Operand(0), Signed32(c.numbers[0]), Signed32(c.numbers[1]));
+      return c.next;
     }
-    case 1:  // m b: length and gate in b
-      at = c + 2;
-      EmitNote(writer, code, 0, c[1] & 0x7F, c[1] & 0x7F);
-      return true;
+    case 1: {  // m b: length and gate in b
+      const MdcCommand c = TakeMdcCommand<0x00, 1>(at);
+      EmitNote(writer, at[0], 0, c.Operand(0) & 0x7F, c.Operand(0) & 0x7F);
+      return c.next;
+    }
     case 0x80: {
-      at = c + 1;
-      EmitRest(writer, Signed32(TakeVarNum(at)));
+      const MdcCommand c = TakeMdcCommand<0x80>(at);
+      EmitRest(writer, Signed32(c.numbers[0]));
       writer->portamentoLength = 0;
       writer->tie = false;
-      return true;
+      return c.next;
     }
     case 0x81: {
-      at = c + 2;
-      int64_t length = Signed32(TakeVarNum(at));
-      EmitNote(writer, Signed8(c[1]), 0, length, length);
-      return true;
+      const MdcCommand c = TakeMdcCommand<0x81>(at);
+      const int64_t length = Signed32(c.numbers[0]);
+      EmitNote(writer, Signed8(c.Operand(0)), 0, length, length);
+      return c.next;
     }
     case 0x86:
-      at = c + 1;
       writer->tie = true;
-      return true;
-    case 0x88:
-      at = c + 3;
-      return RepeatStart(t, c[1]);
+      return TakeMdcCommand<0x86>(at).next;
+    case 0x88: {
+      const MdcCommand c = TakeMdcCommand<0x88>(at);
+      return RepeatStart(t, c.Operand(0)) ? c.next : nullptr;
+    }
     case 0x89:
-      at = c + 3;
-      return RepeatEnd(t);
+      return RepeatEnd(t) ? TakeMdcCommand<0x89>(at).next : nullptr;
     case 0x8A:
-      at = c + 3;
-      return RepeatEscape(t);
+      return RepeatEscape(t) ? TakeMdcCommand<0x8A>(at).next : nullptr;
     case 0x8E:
-    case 0xFF:
-      at = c + 1;
-      return true;
+      return TakeMdcCommand<0x8E>(at).next;
     case 0xEF:
-      at = c + 2;
-      return true;
-    case 0xA2:
-      at = c + 2;
-      Put2(writer, 0xFB, c[1] >= 0x80 ? (c[1] & 0x0F) : (c[1] ^ 0xFF));
-      return true;
+      return TakeMdcCommand<0xEF>(at).next;
+    case 0xFF:
+      return TakeMdcCommand<0xFF>(at).next;
+    case 0xA2: {
+      const MdcCommand c = TakeMdcCommand<0xA2>(at);
+      const uint8_t b = c.Operand(0);
+      Put2(writer, 0xFB, b >= 0x80 ? (b & 0x0F) : (b ^ 0xFF));
+      return c.next;
+    }
     case 0xA3: {
-      at = c + 2;
-      int32_t steps = Signed8(c[1]);
+      const MdcCommand c = TakeMdcCommand<0xA3>(at);
+      int32_t steps = Signed8(c.Operand(0));
       for (int32_t i = 0; i < steps; ++i) PutByte(writer, 0xF9);
       for (int32_t i = 0; i < -steps; ++i) PutByte(writer, 0xFA);
-      return true;
+      return c.next;
     }
-    case 0xA6:
-      at = c + 2;
-      if (c[1] >= 0xF0 && c[1] <= 0xF3) Put2(writer, 0xFC, c[1] - 0xF0);
-      return true;
-    case 0xAC:
-      at = c + 2;
-      Put3(writer, 0xF3, c[1] < 0x80 ? 0x00 : 0xFF, c[1]);
-      return true;
-    case 0xAE:
-      at = c + 2;
-      Put2(writer, 0xF8, c[1] == 0 ? 8 : c[1]);
-      return true;
-    case 0xB0:
-      at = c + 3;
-      Put3(writer, 0xF3, c[1], c[2]);
-      return true;
-    case 0xB8:
-      at = c + 3;
-      writer->portamentoAmount = Signed16(Word(c + 1));
-      writer->portamentoLength = Signed32(TakeVarNum(at));
-      return true;
-    case 0xC0:
-      at = c + 2;
-      SetModulationShape(writer, &writer->modulationA, c[1]);
-      return true;
-    case 0xC1:
-      at = c + 1;
-      writer->modulationA.divisor = TakeVarNum(at);
-      writer->modulationA.setBits |= kModulationDivisorSet;
-      return true;
-    case 0xC2:
-      at = c + 3;
-      writer->modulationA.amount = Signed16(Word(c + 1));
-      writer->modulationA.setBits |= kModulationAmountSet;
-      return true;
+    case 0xA6: {
+      const MdcCommand c = TakeMdcCommand<0xA6>(at);
+      const uint8_t b = c.Operand(0);
+      if (b >= 0xF0 && b <= 0xF3) Put2(writer, 0xFC, b - 0xF0);
+      return c.next;
+    }
+    case 0xAC: {
+      const MdcCommand c = TakeMdcCommand<0xAC>(at);
+      Put3(writer, 0xF3, c.Operand(0) < 0x80 ? 0x00 : 0xFF, c.Operand(0));
+      return c.next;
+    }
+    case 0xAE: {
+      const MdcCommand c = TakeMdcCommand<0xAE>(at);
+      Put2(writer, 0xF8, c.Operand(0) == 0 ? 8 : c.Operand(0));
+      return c.next;
+    }
+    case 0xB0: {
+      const MdcCommand c = TakeMdcCommand<0xB0>(at);
+      Put3(writer, 0xF3, c.Operand(0), c.Operand(1));
+      return c.next;
+    }
+    case 0xB8: {
+      const MdcCommand c = TakeMdcCommand<0xB8>(at);
+      writer->portamentoAmount = Signed16(c.Word());
+      writer->portamentoLength = Signed32(c.numbers[0]);
+      return c.next;
+    }
+    case 0xC0: {
+      const MdcCommand c = TakeMdcCommand<0xC0>(at);
+      SetModulationShape(writer, &writer->modulationA, c.Operand(0));
+      return c.next;
+    }
+    case 0xC1: {
+      const MdcCommand c = TakeMdcCommand<0xC1>(at);
+      SetModulationDivisor(&writer->modulationA, c.numbers[0]);
+      return c.next;
+    }
+    case 0xC2: {
+      const MdcCommand c = TakeMdcCommand<0xC2>(at);
+      SetModulationAmount(&writer->modulationA, Signed16(c.Word()));
+      return c.next;
+    }
     case 0xC4: {
-      at = c + 1;
-      uint32_t d = ClampByte(TakeVarNum(at));
+      const MdcCommand c = TakeMdcCommand<0xC4>(at);
+      uint32_t d = ClampByte(c.numbers[0]);
       PutLfoDelay(writer, d);
       // A 0xC9 right behind that asks for the same delay is taken up with it, when it
       // is whole; one cut by the end of the image is left for the walk to stop at.
-      if (at != stop && at[0] == 0xC9) {
-        const uint8_t* pair = at + 1;
-        if (TakeVarNum(pair) == d) at = pair;
+      if (c.next != stop && c.next[0] == 0xC9) {
+        const MdcCommand pair = TakeMdcCommand<0xC9>(c.next);
+        if (pair.numbers[0] == d) return pair.next;
       }
-      return true;
+      return c.next;
     }
-    case 0xC5:
-      at = c + 2;
-      SetModulationShape(writer, &writer->modulationB, c[1]);
-      return true;
-    case 0xC6:
-      at = c + 1;
-      writer->modulationB.divisor = TakeVarNum(at);
-      writer->modulationB.setBits |= kModulationDivisorSet;
-      return true;
-    case 0xC7:
-      at = c + 2;
-      writer->modulationB.amount = Signed8(c[1]);
-      writer->modulationB.setBits |= kModulationAmountSet;
-      return true;
-    case 0xC9:
-      at = c + 1;
-      PutLfoDelay(writer, ClampByte(TakeVarNum(at)));
-      return true;
-    case 0xE0:
-      at = c + 2;
-      Put2(writer, 0xFD, c[1]);
-      return true;
-    case 0xE5:
-      at = c + 2;
-      Put2(writer, 0xED, c[1]);
-      return true;
+    case 0xC5: {
+      const MdcCommand c = TakeMdcCommand<0xC5>(at);
+      SetModulationShape(writer, &writer->modulationB, c.Operand(0));
+      return c.next;
+    }
+    case 0xC6: {
+      const MdcCommand c = TakeMdcCommand<0xC6>(at);
+      SetModulationDivisor(&writer->modulationB, c.numbers[0]);
+      return c.next;
+    }
+    case 0xC7: {
+      const MdcCommand c = TakeMdcCommand<0xC7>(at);
+      SetModulationAmount(&writer->modulationB, Signed8(c.Operand(0)));
+      return c.next;
+    }
+    case 0xC9: {
+      const MdcCommand c = TakeMdcCommand<0xC9>(at);
+      PutLfoDelay(writer, ClampByte(c.numbers[0]));
+      return c.next;
+    }
+    case 0xE0: {
+      const MdcCommand c = TakeMdcCommand<0xE0>(at);
+      Put2(writer, 0xFD, c.Operand(0));
+      return c.next;
+    }
+    case 0xE5: {
+      const MdcCommand c = TakeMdcCommand<0xE5>(at);
+      Put2(writer, 0xED, c.Operand(0));
+      return c.next;
+    }
     case 0xE7: {
-      // b >= 0x80 stands alone; below it, b and the four bytes behind it.
-      uint32_t operands = c[1] >= 0x80 ? 1 : 5;
-      at = c + 1 + operands;
+      // Its operands as they are: b and the four bytes behind it, or b >= 0x80 alone.
+      const MdcCommand c = at[1] < 0x80 ? TakeMdcCommand<0xE7, 0>(at) : TakeMdcCommand<0xE7, 1>(at);
       PutByte(writer, 0xEA);
-      PutBlock(writer, c + 1, operands);
-      return true;
+      PutBlock(writer, c.operands.data, c.operands.size);
+      return c.next;
     }
-    case 0xE8:
-      at = c + 3;
-      Put3(writer, 0xFE, c[1], c[2]);
-      return true;
-    case 0xF0:
-      at = c + 3;
-      PutTempo(writer, Word(c + 1));
-      return true;
+    case 0xE8: {
+      const MdcCommand c = TakeMdcCommand<0xE8>(at);
+      Put3(writer, 0xFE, c.Operand(0), c.Operand(1));
+      return c.next;
+    }
+    case 0xF0: {
+      const MdcCommand c = TakeMdcCommand<0xF0>(at);
+      PutTempo(writer, c.Word());
+      return c.next;
+    }
     default:
       // The scan stops in front of error commands and of the end marker, so no other
       // byte gets here.
-      return false;
+      return nullptr;
   }
 }
 
@@ -268,7 +286,7 @@ namespace {
 // the marker, whatever its top bit.
 LoopPoint LoopOf(const MdcStreamScan& scan) {
   if (!scan.endMarker || scan.endWord == 0) return LoopPoint();
-  int64_t target = int64_t(scan.stop) + 3 - 65536 + scan.endWord;
+  int64_t target = int64_t(scan.stop) + int64_t{kMdcEndMarkerSize} - 65536 + scan.endWord;
   if (target < 0) return LoopPoint();
   LoopPoint loop;
   loop.found = true;
@@ -318,7 +336,8 @@ void TranslateScannedTrack(MdxWriter* writer, ByteView image, size_t stream,
       FlushPending(writer);
       loopOutput = writer->total;
     }
-    if (!TranslateCommand(t, at, stop)) {
+    at = TranslateCommand(t, at, stop);
+    if (!at) {
       PutEnd(writer);
       return;
     }

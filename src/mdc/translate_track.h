@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mdc/mdc_command.h"
+#include "mdc/mdc_scan.h"
 #include "mdc/mdx_writer.h"
 #include "platform/bounded.h"
 

@@ -103,6 +103,18 @@ struct ByteView {
     *out = ReadLE32(data + offset);
     return true;
   }
+  // Eight bytes, the first in the lowest bits: a window of bytes a scanner takes apart
+  // with masks. One load, where composing it byte by byte may stay eight.
+  bool LE64(size_t offset, uint64_t* out) const {
+    if (!Has(offset, 8)) return false;
+    uint64_t value;
+    std::memcpy(&value, data + offset, sizeof value);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    value = __builtin_bswap64(value);
+#endif
+    *out = value;
+    return true;
+  }
   // The view from offset to the end (empty when offset lies past it).
   ByteView From(size_t offset) const {
     return offset <= size ? ByteView(data + offset, size - offset) : ByteView(data + size, 0);

@@ -72,6 +72,65 @@ TEST_F(ConvertMdcTest, WritesTheTranslationToTheMdcScratchFile) {
   EXPECT_EQ(std::vector<std::string>{"tmp_1.mdx"}, TempFiles());
 }
 
+// The play-length reader translates in memory what the driver gets on disk: both must
+// be the same bytes, and fail alike, for every kind of song (no bank lies beside these
+// songs, so the name stays the song's own).
+TEST_F(ConvertMdcTest, TheFileHoldsTheInMemoryTranslationByteForByte) {
+  MdcSongShape generated;
+  generated.pdxName = "bank";
+  generated.voices = 6;
+  MdcSong titled;
+  titled.hasTitle = true;
+  titled.title = BytesOf("Title\r\n");
+  titled.tracks = {{16, Hex("3C 98 C4 05 C9 05 FE FF F9")}, {0, Hex("88 02 00 3C 98 89 00 00 FE 00 00")}};
+  MdcSong huge;
+  huge.tracks = {{0, MdcStream().Note(60, 0, 1u << 24, 1u << 24).End().bytes()}};
+  uint8_t noise[700];
+  uint32_t state = 99;
+  for (uint8_t& b : noise) b = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 23);
+  Bytes notMdc = MdcFile(MdcSong());
+  notMdc[0] = 'X';
+  const struct {
+    const char* name;
+    Bytes mdc;
+    bool converts;
+  } cases[] = {
+      {"generated, every kind of command", GenerateMdcSong(11, generated), true},
+      {"title, ADPCM channel, repeat, loop", MdcFile(titled), true},
+      {"empty song", MdcFile(MdcSong()), true},
+      {"shaped bytes", MdcShapedInput(noise, sizeof noise), true},
+      {"beyond the reach of the offsets", MdcFile(huge), false},
+      {"no MDC song", notMdc, false},
+  };
+  for (const auto& c : cases) {
+    Bytes inMemory;
+    EXPECT_EQ(c.converts, TranslateMdcToMdx(ByteView(c.mdc.data(), c.mdc.size()), &inMemory)) << c.name;
+    std::string path = WriteSong(c.mdc);
+    Bytes onDisk;
+    const char* result = Convert(path, &onDisk);
+    EXPECT_EQ(c.converts, result == MdcScratchSlot) << c.name;
+    if (c.converts) {
+      EXPECT_EQ(HexOf(inMemory), HexOf(onDisk)) << c.name;
+    }
+  }
+}
+
+// Only the module's conversion hands the name to a 260-byte buffer; the translation in
+// memory writes any name.
+TEST_F(ConvertMdcTest, ANameTooLongForTheBankSearchStillTranslatesInMemory) {
+  MdcSong song;
+  song.hasPdxName = true;
+  song.pdxName = std::string(300, 'n');
+  Bytes mdc = MdcFile(song);
+  Bytes mdx;
+  ASSERT_TRUE(TranslateMdcToMdx(ByteView(mdc.data(), mdc.size()), &mdx));
+  MdxStructure st;
+  ASSERT_EQ("", CheckMdxStructure(mdx, &st));
+  EXPECT_EQ(song.pdxName, std::string(st.pdxName.begin(), st.pdxName.end()));
+  std::string path = WriteSong(mdc);
+  EXPECT_EQ(path.c_str(), Convert(path));
+}
+
 TEST_F(ConvertMdcTest, FilesThatAreNoMdcSongAreHandedBackWithNothingLeftBehind) {
   Bytes full = MdcFile(MdcSong());
   Bytes short63(full.begin(), full.begin() + 63);

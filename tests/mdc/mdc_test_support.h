@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mdc/convert.h"
 #include "mdc/mdc_layout.h"
 #include "mdc/mdx_song.h"
 #include "mdc/mdx_writer.h"
@@ -63,14 +64,13 @@ inline Bytes operator+(Bytes a, const Bytes& b) {
   return a;
 }
 
-inline MdxWriterPtr MemoryWriter() {
-  return OpenMdxWriter(std::unique_ptr<MdxSink>(new MemorySink));
-}
+using MdxWriterPtr = std::unique_ptr<MdxWriter>;
+
+inline MdxWriterPtr MemoryWriter() { return MdxWriterPtr(new MdxWriter); }
 
 // Everything put so far.
-inline Bytes WrittenBytes(MdxWriter* writer) {
-  FlushMdxWriter(writer);
-  return static_cast<MemorySink*>(writer->sink.get())->Bytes();
+inline Bytes WrittenBytes(const MdxWriter* writer) {
+  return Bytes(writer->bytes.get(), writer->bytes.get() + writer->total);
 }
 
 // The track translated from a stream that is the whole image.
@@ -94,12 +94,7 @@ inline SongResult TranslatedSong(const Bytes& mdc) {
   ByteView image(mdc.data(), mdc.size());
   MdcHeader header;
   r.accepted = ReadMdcHeader(image, &header);
-  if (!r.accepted) return r;
-  ByteView name;
-  if (!MdcPdxName(image, header, &name)) name = ByteView();
-  MdxWriterPtr writer = MemoryWriter();
-  r.written = WriteMdxSong(writer.get(), image, header, name);
-  r.mdx = WrittenBytes(writer.get());
+  r.written = TranslateMdcToMdx(image, &r.mdx);
   return r;
 }
 

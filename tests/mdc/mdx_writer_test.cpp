@@ -12,68 +12,40 @@
 namespace orvela::test {
 namespace {
 
-// Keeps the bytes like a file and logs each call, so the tests see how many writes
-// reached the sink and where.
-class RecordingSink final : public MdxSink {
- public:
-  explicit RecordingSink(std::vector<std::string>* log) : log_(log) {}
-  bool Write(const uint8_t* bytes, uint32_t count) override {
-    log_->push_back("write " + std::to_string(count) + " at " + std::to_string(position_));
-    position_ += count;
-    return memory_.Write(bytes, count);
-  }
-  bool SeekTo(uint32_t position) override {
-    log_->push_back("seek " + std::to_string(position));
-    position_ = position;
-    return memory_.SeekTo(position);
-  }
-  const Bytes& Contents() const { return memory_.Bytes(); }
-
- private:
-  MemorySink memory_;
-  size_t position_ = 0;
-  std::vector<std::string>* log_;
-};
-
-MdxWriterPtr RecordingWriter(std::vector<std::string>* log, RecordingSink** sink = nullptr) {
-  RecordingSink* recording = new RecordingSink(log);
-  if (sink) *sink = recording;
-  return OpenMdxWriter(std::unique_ptr<MdxSink>(recording));
+// A pattern that tells every byte from its neighbours.
+Bytes Numbered(size_t count, uint8_t first = 1) {
+  Bytes bytes(count);
+  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(first + i * 7 + (i >> 8));
+  return bytes;
 }
 
-TEST(MdxWriter, BytesWaitInTheBufferUntilItIsFull) {
-  std::vector<std::string> log;
-  MdxWriterPtr writer = RecordingWriter(&log);
-  for (int i = 0; i < 4095; ++i) PutByte(writer.get(), i);
-  EXPECT_TRUE(log.empty());
-  EXPECT_EQ(4095, writer->total);
-  PutByte(writer.get(), 0x1FF);  // the low 8 bits only
-  EXPECT_EQ(std::vector<std::string>{"write 4096 at 0"}, log);
-  EXPECT_EQ(0, writer->buffered);
-  EXPECT_EQ(0xFF, writer->buffer[4095]);
-}
+TEST(MdxWriter, PutsEveryByteInOrderWhateverTheRoomItStartedWith) {
+  // Single bytes, short sequences and blocks of every size, well past the first room.
+  MdxWriterPtr writer = MemoryWriter();
+  Bytes expected;
+  Bytes pattern = Numbered(200000);
+  size_t from = 0;
+  for (size_t count : {0, 1, 2, 3, 4095, 4096, 5000, 70000, 0, 100000}) {
+    if (count == 1) {
+      PutByte(writer.get(), 0x100 | pattern[from]);  // the low 8 bits only
+    } else if (count == 2) {
+      Put2(writer.get(), pattern[from], pattern[from + 1]);
+    } else if (count == 3) {
+      Put3(writer.get(), pattern[from], pattern[from + 1], pattern[from + 2]);
+    } else {
+      PutBlock(writer.get(), pattern.data() + from, count);
+    }
+    expected.insert(expected.end(), pattern.begin() + from, pattern.begin() + from + count);
+    from += count;
+    ASSERT_EQ(static_cast<int64_t>(expected.size()), writer->total) << count;
+  }
+  EXPECT_TRUE(expected == WrittenBytes(writer.get()));
+  EXPECT_FALSE(writer->failed);
 
-TEST(MdxWriter, ABlockThatDoesNotFitTheRestOfTheBufferGoesStraightToTheSink) {
-  std::vector<std::string> log;
-  MdxWriterPtr writer = RecordingWriter(&log);
-  Bytes big(5000, 0x11);
-  PutBlock(writer.get(), big.data(), static_cast<uint32_t>(big.size()));
-  EXPECT_EQ(std::vector<std::string>{"write 5000 at 0"}, log);
-  EXPECT_EQ(5000, writer->total);
-
-  // 3000 buffered, then 2000 more: flushed first, then written whole although the
-  // emptied buffer would hold them.
-  log.clear();
-  PutBlock(writer.get(), big.data(), 3000);
-  EXPECT_TRUE(log.empty());
-  PutBlock(writer.get(), big.data(), 2000);
-  EXPECT_EQ((std::vector<std::string>{"write 3000 at 5000", "write 2000 at 8000"}), log);
-  EXPECT_EQ(10000, writer->total);
-
-  log.clear();
-  PutBlock(writer.get(), big.data(), 0);
-  PutBlock(writer.get(), big.data(), 4096);  // fills the empty buffer exactly
-  EXPECT_EQ(std::vector<std::string>{"write 4096 at 10000"}, log);
+  // The file's bytes are exactly what was put, not the room behind them.
+  Bytes taken = TakeMdxBytes(writer.get());
+  EXPECT_TRUE(expected == taken);
+  EXPECT_EQ(0, writer->total);
 }
 
 TEST(MdxWriter, WordsAreHighByteFirstAndNegativeOnesTwosComplement) {
@@ -96,103 +68,43 @@ TEST(MdxWriter, JumpsOutsideASigned16BitWordMarkTheWriter) {
   }
 }
 
-TEST(MdxWriter, PatchesChangeBufferedBytesInPlaceAndOlderOnesThroughTheSink) {
-  std::vector<std::string> log;
-  RecordingSink* sink = nullptr;
-  MdxWriterPtr writer = RecordingWriter(&log, &sink);
-  Bytes filler(5000, 0x00);
-  PutBlock(writer.get(), filler.data(), 10);  // buffered
+TEST(MdxWriter, PatchesChangeBytesAlreadyPutAndNothingBeyondThem) {
+  MdxWriterPtr writer = MemoryWriter();
+  Bytes filler(10, 0x00);
+  PutBlock(writer.get(), filler.data(), filler.size());
   const uint8_t word[2] = {0xAB, 0xCD};
   PatchMdxWriter(writer.get(), 4, word, 2);
-  EXPECT_TRUE(log.empty());
-
-  PutBlock(writer.get(), filler.data(), 5000);  // flushes the 10, then writes 5000
-  PutByte(writer.get(), 0x77);                  // buffered again at 5010
-  log.clear();
-  PatchMdxWriter(writer.get(), 100, word, 2);
-  EXPECT_EQ((std::vector<std::string>{"write 1 at 5010", "seek 100", "write 2 at 100", "seek 5011"}),
-            log);
-  PutByte(writer.get(), 0x88);
-  FlushMdxWriter(writer.get());
-  const Bytes& all = sink->Contents();
-  ASSERT_EQ(5012u, all.size());
-  EXPECT_EQ("AB CD", HexOf(Bytes(all.begin() + 4, all.begin() + 6)));
-  EXPECT_EQ("AB CD", HexOf(Bytes(all.begin() + 100, all.begin() + 102)));
-  EXPECT_EQ("77 88", HexOf(Bytes(all.end() - 2, all.end())));
+  // A patch made before the room grows survives the growth.
+  Bytes more(100000, 0x00);
+  PutBlock(writer.get(), more.data(), more.size());
+  PatchMdxWriter(writer.get(), 100008, word, 2);  // the last two bytes
   EXPECT_FALSE(writer->failed);
+  Bytes all = WrittenBytes(writer.get());
+  ASSERT_EQ(100010u, all.size());
+  EXPECT_EQ("00 AB CD 00", HexOf(Bytes(all.begin() + 3, all.begin() + 7)));
+  EXPECT_EQ("00 AB CD", HexOf(Bytes(all.end() - 3, all.end())));
 
-  PatchMdxWriter(writer.get(), 5011, word, 2);  // reaches past what was put
-  EXPECT_TRUE(writer->failed);
-}
-
-TEST(MdxWriter, CloseTellsWhetherEveryByteArrived) {
-  class RefusingSink final : public MdxSink {
-   public:
-    bool Write(const uint8_t*, uint32_t) override { return false; }
-    bool SeekTo(uint32_t) override { return false; }
-  };
-  MdxWriterPtr refused = OpenMdxWriter(std::unique_ptr<MdxSink>(new RefusingSink));
-  PutByte(refused.get(), 1);
-  EXPECT_FALSE(CloseMdxWriter(refused.release()));
-
-  MdxWriterPtr fine = MemoryWriter();
-  PutByte(fine.get(), 1);
-  EXPECT_TRUE(CloseMdxWriter(fine.release()));
-  EXPECT_FALSE(CloseMdxWriter(nullptr));
-}
-
-// The scratch file's sink gathers writes and changes held bytes in place; whatever
-// the order of writes and moves, the file ends up as a plain memory copy of them.
-TEST(FileSink, TheFileHoldsWhatWasWrittenWhereverItWasPatched) {
-  struct Step {
-    bool seek;
-    uint32_t value;  // the position to move to, or the count of bytes to write
-  };
   const struct {
     const char* name;
-    uint32_t gather;
-    std::vector<Step> steps;
-  } cases[] = {
-      {"all held, a patch among them", 64, {{false, 40}, {true, 10}, {false, 4}, {true, 40}, {false, 8}}},
-      {"held bytes delivered when full", 16, {{false, 10}, {false, 10}, {false, 10}}},
-      {"a patch in front of the held bytes", 16, {{false, 40}, {false, 6}, {true, 3}, {false, 2}, {true, 46}, {false, 1}}},
-      {"a patch across the start of the held bytes", 16,
-       {{false, 20}, {false, 10}, {true, 16}, {false, 8}, {true, 30}, {false, 3}}},
-      {"a block larger than the gathering", 16, {{false, 5}, {false, 40}, {true, 2}, {false, 3}, {true, 45}, {false, 5}}},
-      {"no memory for gathering", 0, {{false, 10}, {true, 4}, {false, 2}, {true, 10}, {false, 7}}},
-      // The writer's buffers of a song larger than the gathering, and the patch of its
-      // offset table near the start at the end.
-      {"a song's worth at the usual size", kFileSinkGather,
-       {{false, 4096}, {false, 4096}, {false, 4096}, {false, 4096}, {false, 4096}, {false, 4096},
-        {false, 4096}, {false, 4096}, {false, 4096}, {false, 4096}, {false, 4096}, {false, 4096},
-        {false, 4096}, {false, 4096}, {false, 4096}, {false, 4096}, {true, 65000}, {false, 2},
-        {true, 65536}, {false, 4096}, {false, 1000}, {true, 20}, {false, 34}, {true, 70632}}},
-  };
-  TempFolder temp;
-  int run = 0;
-  for (const auto& c : cases) {
-    std::string path = temp / ("sink" + std::to_string(run++) + ".bin");
-    MemorySink expected;
-    {
-      FileSink sink(File::Open(path.c_str(), FileMode::CreateNewShareAll), c.gather);
-      uint8_t next = 1;
-      for (const Step& step : c.steps) {
-        if (step.seek) {
-          ASSERT_TRUE(sink.SeekTo(step.value)) << c.name;
-          ASSERT_TRUE(expected.SeekTo(step.value)) << c.name;
-          continue;
-        }
-        Bytes bytes(step.value);
-        for (uint8_t& b : bytes) b = next++;
-        ASSERT_TRUE(sink.Write(bytes.data(), step.value)) << c.name;
-        ASSERT_TRUE(expected.Write(bytes.data(), step.value)) << c.name;
-      }
-      ASSERT_TRUE(sink.Finish()) << c.name;
-    }
-    Bytes file;
-    ASSERT_TRUE(ReadFileBytes(path, &file)) << c.name;
-    EXPECT_EQ(HexOf(expected.Bytes()), HexOf(file)) << c.name;
+    int64_t position;
+  } refused[] = {{"one byte past what was put", 9999}, {"far behind it", 20000}, {"before the start", -1}};
+  for (const auto& r : refused) {
+    MdxWriterPtr w = MemoryWriter();
+    PutBlock(w.get(), more.data(), 10000);
+    PatchMdxWriter(w.get(), r.position, word, 2);
+    EXPECT_TRUE(w->failed) << r.name;
+    EXPECT_TRUE(PastReach(w.get())) << r.name << ": the translation stops";
+    EXPECT_TRUE(WrittenBytes(w.get()) == Bytes(10000, 0x00)) << r.name << ": nothing changed";
   }
+}
+
+TEST(MdxWriter, RoomThatCannotBeHadFailsTheWriterInsteadOfThrowing) {
+  MdxWriterPtr writer = MemoryWriter();
+  PutByte(writer.get(), 0x11);
+  EXPECT_EQ(nullptr, MdxRoom(writer.get(), SIZE_MAX / 2 + 1));
+  EXPECT_TRUE(writer->failed);
+  EXPECT_TRUE(PastReach(writer.get())) << "the translation stops";
+  EXPECT_EQ("11", HexOf(WrittenBytes(writer.get())));
 }
 
 struct VoiceCase {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "mdc/mdc_command.h"
+#include "mdc/mdc_scan.h"
 #include "mdc/translate_track.h"
 #include "mdc_test_support.h"
 #include "support/mdc_builder.h"
@@ -282,6 +286,24 @@ TEST(TranslateTrack, EveryCommandIsSteppedOverAsTheLoopPointWalkSteppedOverIt) {
       std::string track = HexOf(TranslatedTrack(image));
       ASSERT_GE(track.size(), 14u) << command;
       EXPECT_EQ("AD 17 F1 FF", track.substr(track.size() - 14, 11)) << command << " + " << padding;
+    }
+  }
+}
+
+// The command bytes of the MDC format that are no error commands; every other byte
+// from 0x80 on stops the walk, and the track ends there.
+TEST(CheckedMdcCommandLength, KnowsExactlyTheCommandsOfTheFormat) {
+  const std::set<int> known = {0x80, 0x81, 0x86, 0x88, 0x89, 0x8A, 0x8E, 0xA2, 0xA3, 0xA6,
+                               0xAC, 0xAE, 0xB0, 0xB8, 0xC0, 0xC1, 0xC2, 0xC4, 0xC5, 0xC6,
+                               0xC7, 0xC9, 0xE0, 0xE5, 0xE7, 0xE8, 0xEF, 0xF0, 0xFF};
+  for (int code = 0x80; code <= 0xFF; ++code) {
+    if (code == kMdcEndMarker) continue;
+    Bytes image = Bytes{static_cast<uint8_t>(code)} + Bytes(8, 0x01);
+    size_t length = CheckedMdcCommandLength(ByteView(image.data(), image.size()), 0);
+    EXPECT_EQ(known.count(code) != 0, length != 0) << std::hex << code;
+    std::string track = HexOf(TranslatedTrack(image + Hex("FE 00 00")));
+    if (known.count(code) == 0) {
+      EXPECT_EQ("F1 00", track) << std::hex << code;
     }
   }
 }

@@ -8,13 +8,14 @@
 namespace orvela::test {
 
 Bytes VarNum(uint32_t value) {
-  Bytes groups;
+  uint8_t groups[5];
+  size_t n = 0;
   do {
-    groups.push_back(value & 0x7F);
+    groups[n++] = value & 0x7F;
     value >>= 7;
   } while (value != 0);
-  Bytes out;
-  for (size_t i = groups.size(); i-- > 0;) out.push_back(groups[i] | (i != 0 ? 0x80 : 0));
+  Bytes out(n);
+  for (size_t i = 0; i < n; ++i) out[i] = groups[n - 1 - i] | (n - 1 - i != 0 ? 0x80 : 0);
   return out;
 }
 
@@ -285,6 +286,11 @@ class FuzzChoices {
   uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
   uint32_t Below(uint32_t n) { return n ? Byte() % n : 0; }
   bool Empty() const { return at_ >= size_; }
+  // Appends every choice not taken yet.
+  void TakeRest(Bytes* out) {
+    if (at_ < size_) out->insert(out->end(), data_ + at_, data_ + size_);
+    at_ = size_;
+  }
 
  private:
   const uint8_t* data_;
@@ -402,7 +408,7 @@ Bytes MdcShapedInput(const uint8_t* data, size_t size) {
   }
   if (f.Below(4) == 0) file.resize(file.size() - std::min<size_t>(file.size(), f.Byte()));
   // What is left of the input follows the song as it is.
-  while (!f.Empty()) file.push_back(f.Byte());
+  f.TakeRest(&file);
   return file;
 }
 

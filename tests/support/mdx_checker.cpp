@@ -1,5 +1,13 @@
 #include "support/mdx_checker.h"
 
+// The checker is the fuzz targets' oracle, not code under test: coverage feedback from
+// it would only steer fuzzing toward odd outputs, and its tracing would cost more than
+// the translation it checks.
+#if defined(__clang__)
+#define ORVELA_NOT_FUZZED __attribute__((no_sanitize("coverage")))
+#else
+#define ORVELA_NOT_FUZZED
+#endif
 
 namespace orvela::test {
 
@@ -11,33 +19,41 @@ std::string Where(int track, size_t position) {
   return "track " + std::to_string(track) + " at " + std::to_string(position) + ": ";
 }
 
+// The file's bytes as a plain pointer and size: fuzzing runs the checker on every
+// input, and vector accessors are calls of their own in the unoptimised sanitizer build.
+struct View {
+  const uint8_t* m;
+  size_t size;
+};
+
+// The lengths of the MDX commands this checker knows, by command byte; 0 for a byte
+// that begins none. 0xEA ... 0xEC and 0xF1 take theirs from their operand.
+struct MdxLengths {
+  uint8_t of[256] = {};
+  constexpr MdxLengths() {
+    for (int c = 0x00; c <= 0x7F; ++c) of[c] = 1;  // rest
+    for (int c = 0x80; c <= 0xDF; ++c) of[c] = 2;  // note and length
+    for (int c : {0xE8, 0xEE, 0xF7, 0xF9, 0xFA}) of[c] = 1;
+    for (int c : {0xE9, 0xED, 0xEF, 0xF0, 0xF8, 0xFB, 0xFC, 0xFD, 0xFF}) of[c] = 2;
+    for (int c : {0xEA, 0xEB, 0xEC, 0xF1}) of[c] = 2;  // at least
+    for (int c : {0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xFE}) of[c] = 3;
+  }
+};
+constexpr MdxLengths kMdxLengths;
+
 // The length of the MDX command at p (0 for a byte that begins no command this
 // checker knows), and whether it ends its track.
-size_t CommandLength(const std::vector<uint8_t>& m, size_t p, bool* ends) {
-  *ends = false;
-  uint8_t c = m[p];
-  auto operand = [&](size_t k) -> int { return p + k < m.size() ? m[p + k] : -1; };
-  if (c <= 0x7F) return 1;  // rest
-  if (c <= 0xDF) return 2;  // note and length
-  switch (c) {
-    case 0xE8: case 0xEE: case 0xF7: case 0xF9: case 0xFA:
-      return 1;
-    case 0xE9: case 0xED: case 0xEF: case 0xF0: case 0xF8: case 0xFB: case 0xFC: case 0xFD:
-    case 0xFF:
-      return 2;
-    case 0xEA: case 0xEB: case 0xEC:  // 0x80 and above switch, below is a full setting
-      return operand(1) >= 0x80 ? 2 : 6;
-    case 0xF2: case 0xF3: case 0xF4: case 0xF5: case 0xF6: case 0xFE:
-      return 3;
-    case 0xF1:
-      *ends = true;
-      return operand(1) == 0 ? 2 : 3;
-    default:
-      return 0;
-  }
+ORVELA_NOT_FUZZED size_t CommandLength(View v, size_t p, bool* ends) {
+  const uint8_t c = v.m[p];
+  const int operand = p + 1 < v.size ? v.m[p + 1] : -1;
+  *ends = c == 0xF1;
+  if (c == 0xF1) return operand == 0 ? 2 : 3;
+  // 0x80 and above switch a modulation, below is a full setting.
+  if (c >= 0xEA && c <= 0xEC) return operand >= 0x80 ? 2 : 6;
+  return kMdxLengths.of[c];
 }
 
-int16_t Word(const std::vector<uint8_t>& m, size_t p) {
+ORVELA_NOT_FUZZED int16_t Word(const uint8_t* m, size_t p) {
   return static_cast<int16_t>((m[p] << 8) | m[p + 1]);
 }
 
@@ -48,14 +64,15 @@ struct Jump {
 };
 
 // starts has one flag per byte of the file, set where a command begins.
-std::string CheckTrack(const std::vector<uint8_t>& m, int track, size_t start, size_t limit,
-                       std::vector<uint8_t>& starts, MdxTrackSpan* span) {
+ORVELA_NOT_FUZZED std::string CheckTrack(View v, int track, size_t start, size_t limit, uint8_t* starts,
+                       MdxTrackSpan* span) {
+  const uint8_t* m = v.m;
   std::vector<Jump> jumps;
   size_t p = start;
   for (;;) {
     if (p >= limit) return Where(track, p) + "runs past its end without 0xF1";
     bool ends = false;
-    size_t length = CommandLength(m, p, &ends);
+    size_t length = CommandLength(v, p, &ends);
     if (length == 0) return Where(track, p) + "unknown command byte " + std::to_string(m[p]);
     if (p + length > limit) return Where(track, p) + "command cut off";
     starts[p] = 1;
@@ -99,7 +116,7 @@ std::string CheckTrack(const std::vector<uint8_t>& m, int track, size_t start, s
 
 }  // namespace
 
-std::string CheckMdxStructure(const std::vector<uint8_t>& m, MdxStructure* out) {
+ORVELA_NOT_FUZZED std::string CheckMdxStructure(const std::vector<uint8_t>& m, MdxStructure* out) {
   MdxStructure s;
   size_t p = 0;
   while (p < m.size() && m[p] != 0x1A) s.title.push_back(m[p++]);
@@ -110,7 +127,7 @@ std::string CheckMdxStructure(const std::vector<uint8_t>& m, MdxStructure* out) 
   ++p;
   s.tableStart = p;
   if (m.size() - p < 34) return "offset table cut off";
-  for (int i = 0; i < 17; ++i) s.words[i] = static_cast<uint16_t>(Word(m, p + 2 * i));
+  for (int i = 0; i < 17; ++i) s.words[i] = static_cast<uint16_t>(Word(m.data(), p + 2 * i));
 
   s.voiceStart = s.tableStart + s.words[0];
   if (s.voiceStart > m.size()) return "voice offset points past the end";
@@ -129,7 +146,8 @@ std::string CheckMdxStructure(const std::vector<uint8_t>& m, MdxStructure* out) 
       return "track " + std::to_string(i) + " starts at " + std::to_string(start) +
              ", not right behind the one before (" + std::to_string(expected) + ")";
     }
-    std::string problem = CheckTrack(m, i, start, s.voiceStart - 2, starts, &s.tracks[i]);
+    std::string problem =
+        CheckTrack(View{m.data(), m.size()}, i, start, s.voiceStart - 2, starts.data(), &s.tracks[i]);
     if (!problem.empty()) return problem;
     expected = s.tracks[i].end;
   }

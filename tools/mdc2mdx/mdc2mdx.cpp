@@ -1,13 +1,11 @@
 #include "mdc2mdx.h"
 
-#include <memory>
 #include <vector>
 
-#include "settings/paths.h"
+#include "mdc/convert.h"
 #include "mdc/mdc_layout.h"
-#include "mdc/mdx_song.h"
-#include "mdc/mdx_writer.h"
 #include "prepare/scratch.h"
+#include "settings/paths.h"
 
 namespace orvela::tools {
 
@@ -55,19 +53,12 @@ int RunMdc2Mdx(int argc, const char* const* argv, std::FILE* messages) {
     return Fail(messages, output, "is the input itself; name another output file");
   }
 
-  ByteView name;
-  if (!MdcPdxName(image, header, &name)) name = ByteView();
-  std::unique_ptr<MdxSink> sink(new MemorySink);
-  MemorySink* memory = static_cast<MemorySink*>(sink.get());
-  MdxWriterPtr writer = OpenMdxWriter(std::move(sink));
-  if (!writer) return Fail(messages, input, "out of memory");
-  bool ok = WriteMdxSong(writer.get(), image, header, name);
-  FlushMdxWriter(writer.get());
-  if (!ok || writer->failed) {
+  std::vector<uint8_t> mdx;
+  if (!TranslateMdcToMdx(image, &mdx)) {
     return Fail(messages, input,
                 "cannot be converted: the song does not fit the 16-bit offsets of an MDX file");
   }
-  if (!WriteFile(output, memory->Bytes())) return Fail(messages, output, "cannot be written");
+  if (!WriteFile(output, mdx)) return Fail(messages, output, "cannot be written");
   return kMdc2MdxConverted;
 }
 
