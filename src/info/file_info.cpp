@@ -5,6 +5,7 @@
 #include "info/info_readers.h"
 #include "info/song_length.h"
 #include "info/title_text.h"
+#include "mdc/convert.h"
 #include "nsf/nsf_song.h"
 #include "platform/platform.h"
 
@@ -57,6 +58,8 @@ void DescribeFile(const char* path, char* title, int* lengthMs) {
       break;
     case FileKind::Mdc:
       if (out) ReadMdcTitle(path, *out);
+      // Timed as the MDX song the conversion makes of it, translated in memory.
+      if (lengthMs) ReadSongLength(path, &TranslateMdcToMdx, lengthMs);
       break;
     case FileKind::Nsf:
       if (out) ReadNsfTitle(path, *out);
@@ -84,6 +87,7 @@ void DescribeImage(FileKind kind, ByteView file, const char* path, char* title, 
       break;
     case FileKind::Mdc:
       if (out && MdcTitleOffset(file, &offset)) MdcTitleFrom(file.From(offset), *out);
+      if (lengthMs) SongLengthFrom(file, &TranslateMdcToMdx, lengthMs);
       break;
     case FileKind::Nsf:
       if (out) NsfTitleFrom(file, CurrentSong(), *out);

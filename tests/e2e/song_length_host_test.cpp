@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "e2e/fresh_temp.h"
+#include "info/mdx_length.h"
+#include "mdc/convert.h"
+#include "support/mdc_builder.h"
 #include "support/info_fixtures.h"
 #include "support/mdx_song_builder.h"
 #include "support/win32/e2e_play.h"
@@ -31,6 +34,22 @@ Bytes LoopingSong() {
 Bytes EndingSong() { return MdxSongFile({{0x7F, 0xF1, 0x00}}, 9, "Ending\r\n"); }
 // A loop to itself without a rest: no length.
 Bytes DamagedSong() { return MdxSongFile({{0xF1, 0xFF, 0xFD}}, 9, "Damaged\r\n"); }
+
+// An MDC song whose first channel loops behind its tempo; its second ends.
+Bytes LoopingMdc() {
+  MdcSong song;
+  song.hasTitle = true;
+  const std::string title = "Looping MDC\r\n";
+  song.title.assign(title.begin(), title.end());
+  MdcStream melody;
+  melody.Tempo(200).RepeatStart(2);
+  for (uint8_t note : {60, 62, 64, 65}) melody.Note(note, 100, 48, 40);
+  melody.RepeatEscape().Rest(24).RepeatEnd().EndLoopingTo(3);
+  MdcStream bass;
+  bass.Note(36, 90, 96, 80).Note(43, 90, 96, 80).End();
+  song.tracks = {{0, melody.bytes()}, {1, bass.bytes()}};
+  return MdcFile(song);
+}
 
 Bytes BinarySpc() {
   const char seconds[3] = {'\x80', '\0', '\0'};  // 128 s in the tag's binary form
@@ -59,7 +78,7 @@ class SongLengthHostTest : public ::testing::Test {
   void MakePlayDirectory(const std::string& extraKeys) {
     E2ePlaySettings settings;
     settings.durationMs = 300;
-    settings.types = {{"MDX songs", "MDX", "/X"}, {"SPC songs", "SPC", ""}};
+    settings.types = {{"MDX songs", "MDX", "/X"}, {"SPC songs", "SPC", ""}, {"MDC songs", "MDC", ""}};
     play_ = std::make_unique<E2ePlayDirectory>(settings, "e2e_lengths");
     ASSERT_TRUE(play_->Ready());
     std::string ini;
@@ -107,6 +126,22 @@ TEST_F(SongLengthHostTest, WithoutTheSettingMdxSongsKeepTheDefault) {
   const std::vector<long long> expected = {300000, 300000, 300000, 128000};
   EXPECT_EQ(expected, Field(run.events, "entry", "length"));
   EXPECT_EQ(expected, Field(run.events, "started", "length"));
+}
+
+TEST_F(SongLengthHostTest, AnMdcSongIsTimedAsTheMdxItsConversionMakes) {
+  MakePlayDirectory("SongLoops=2\r\nSongFadeMs=4000\r\n");
+  Bytes mdc = LoopingMdc();
+  // What this process computes for the translated song is what the library must show.
+  std::vector<uint8_t> mdx;
+  ASSERT_TRUE(TranslateMdcToMdx(ByteView(mdc.data(), mdc.size()), &mdx));
+  int expected = 0;
+  ASSERT_TRUE(MdxSongLengthMs(ByteView(mdx.data(), mdx.size()), 2, 4000, &expected));
+  ASSERT_NE(300000, expected);
+  StandinHostRun run = Run({play_->Write("looping.mdc", mdc)});
+  SCOPED_TRACE(run.output);
+  EXPECT_EQ(0, run.exitCode);
+  EXPECT_EQ(std::vector<long long>{expected}, Field(run.events, "entry", "length"));
+  EXPECT_EQ(std::vector<long long>{expected}, Field(run.events, "started", "length"));
 }
 
 }  // namespace

@@ -1,0 +1,116 @@
+// MDC songs get their play length as the MDX song their conversion makes of them: the
+// playlist shows for song.mdc what it shows for the MDX file that translation writes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "info/file_info.h"
+#include "mdc/convert.h"
+#include "settings/configuration.h"
+#include "support/fixture_files.h"
+#include "support/mdc_builder.h"
+#include "support/settings_reader.h"
+
+namespace orvela {
+namespace {
+
+using test::Bytes;
+using test::ConfigureFrom;
+using test::MdcSong;
+using test::MdcStream;
+using test::TempFolder;
+
+// Two channels; the first loops back behind its tempo, the second ends.
+Bytes LoopingMdc() {
+  MdcSong song;
+  song.hasTitle = true;
+  const std::string title = "Looping MDC\r\n";
+  song.title.assign(title.begin(), title.end());
+  MdcStream melody;
+  melody.Tempo(200).RepeatStart(2);
+  for (uint8_t note : {60, 62, 64, 65}) melody.Note(note, 100, 48, 40);
+  melody.RepeatEscape().Rest(24).RepeatEnd().EndLoopingTo(3);
+  MdcStream bass;
+  bass.Note(36, 90, 96, 80).Note(43, 90, 96, 80).End();
+  song.tracks = {{0, melody.bytes()}, {1, bass.bytes()}};
+  return test::MdcFile(song);
+}
+
+// One channel of notes that ends: the same length for every loop count.
+Bytes EndingMdc() {
+  MdcSong song;
+  MdcStream notes;
+  notes.Tempo(180).Note(48, 100, 60, 60).Rest(30).Note(50, 100, 90, 80).End();
+  song.tracks = {{0, notes.bytes()}};
+  return test::MdcFile(song);
+}
+
+class MdcLengthTest : public ::testing::Test {
+ protected:
+  void TearDown() override { ConfigureFrom({}); }
+
+  int LengthOf(const std::string& path) {
+    int length = -1;
+    GetFileInfo(path.c_str(), nullptr, &length);
+    return length;
+  }
+
+  // The length the playlist shows for the MDX file that the translation of mdc makes.
+  int LengthOfTranslation(const Bytes& mdc) {
+    std::vector<uint8_t> mdx;
+    EXPECT_TRUE(TranslateMdcToMdx(ByteView(mdc.data(), mdc.size()), &mdx));
+    return LengthOf(folder_.Write("translated.mdx", mdx));
+  }
+
+  TempFolder folder_;
+};
+
+TEST_F(MdcLengthTest, IsTheLengthOfTheTranslatedSong) {
+  const struct {
+    const char* name;
+    Bytes song;
+    bool loops;
+  } songs[] = {{"looping.mdc", LoopingMdc(), true}, {"ending.mdc", EndingMdc(), false}};
+  for (const auto& s : songs) {
+    SCOPED_TRACE(s.name);
+    std::string path = folder_.Write(s.name, s.song);
+    ConfigureFrom({{"SongLoops", "1"}});
+    int once = LengthOf(path);
+    EXPECT_EQ(LengthOfTranslation(s.song), once);
+    EXPECT_NE(kDefaultLengthMs, once) << "computed, not the default";
+    EXPECT_GT(once, 0);
+
+    ConfigureFrom({{"SongLoops", "2"}, {"SongFadeMs", "3000"}});
+    int twice = LengthOf(path);
+    EXPECT_EQ(LengthOfTranslation(s.song), twice);
+    if (s.loops) {
+      EXPECT_GT(twice, once + 3000) << "a second loop count and the fade";
+    } else {
+      EXPECT_EQ(once, twice) << "a song that ends takes no fade";
+    }
+
+    // In memory, as the fuzz targets and the host's Play see it.
+    int image = -1;
+    DescribeImage(FileKind::Mdc, ByteView(s.song.data(), s.song.size()), path.c_str(), nullptr,
+                  &image);
+    EXPECT_EQ(twice, image);
+  }
+}
+
+TEST_F(MdcLengthTest, WithLengthsOffOrWithoutASongTheDefaultStays) {
+  std::string song = folder_.Write("song.mdc", LoopingMdc());
+  ConfigureFrom({});
+  EXPECT_EQ(kDefaultLengthMs, LengthOf(song));
+
+  ConfigureFrom({{"SongLoops", "2"}});
+  Bytes notMdc(200, 0x41);
+  EXPECT_EQ(kDefaultLengthMs, LengthOf(folder_.Write("not-mdc.mdc", notMdc)));
+  Bytes cut = LoopingMdc();
+  cut.resize(30);
+  EXPECT_EQ(kDefaultLengthMs, LengthOf(folder_.Write("cut.mdc", cut)));
+  EXPECT_EQ(kDefaultLengthMs, LengthOf(folder_ / "missing.mdc"));
+}
+
+}  // namespace
+}  // namespace orvela
