@@ -35,22 +35,6 @@ Bytes EndingSong() { return MdxSongFile({{0x7F, 0xF1, 0x00}}, 9, "Ending\r\n"); 
 // A loop to itself without a rest: no length.
 Bytes DamagedSong() { return MdxSongFile({{0xF1, 0xFF, 0xFD}}, 9, "Damaged\r\n"); }
 
-// An MDC song whose first channel loops behind its tempo; its second ends.
-Bytes LoopingMdc() {
-  MdcSong song;
-  song.hasTitle = true;
-  const std::string title = "Looping MDC\r\n";
-  song.title.assign(title.begin(), title.end());
-  MdcStream melody;
-  melody.Tempo(200).RepeatStart(2);
-  for (uint8_t note : {60, 62, 64, 65}) melody.Note(note, 100, 48, 40);
-  melody.RepeatEscape().Rest(24).RepeatEnd().EndLoopingTo(3);
-  MdcStream bass;
-  bass.Note(36, 90, 96, 80).Note(43, 90, 96, 80).End();
-  song.tracks = {{0, melody.bytes()}, {1, bass.bytes()}};
-  return MdcFile(song);
-}
-
 Bytes BinarySpc() {
   const char seconds[3] = {'\x80', '\0', '\0'};  // 128 s in the tag's binary form
   Bytes spc = SpcFile("Binary", "e2e", seconds);
@@ -130,7 +114,7 @@ TEST_F(SongLengthHostTest, WithoutTheSettingMdxSongsKeepTheDefault) {
 
 TEST_F(SongLengthHostTest, AnMdcSongIsTimedAsTheMdxItsConversionMakes) {
   MakePlayDirectory("SongLoops=2\r\nSongFadeMs=4000\r\n");
-  Bytes mdc = LoopingMdc();
+  Bytes mdc = LoopingMdcSong();
   // What this process computes for the translated song is what the library must show.
   std::vector<uint8_t> mdx;
   ASSERT_TRUE(TranslateMdcToMdx(ByteView(mdc.data(), mdc.size()), &mdx));

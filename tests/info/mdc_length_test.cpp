@@ -18,24 +18,9 @@ namespace {
 using test::Bytes;
 using test::ConfigureFrom;
 using test::MdcSong;
+using test::LoopingMdcSong;
 using test::MdcStream;
 using test::TempFolder;
-
-// Two channels; the first loops back behind its tempo, the second ends.
-Bytes LoopingMdc() {
-  MdcSong song;
-  song.hasTitle = true;
-  const std::string title = "Looping MDC\r\n";
-  song.title.assign(title.begin(), title.end());
-  MdcStream melody;
-  melody.Tempo(200).RepeatStart(2);
-  for (uint8_t note : {60, 62, 64, 65}) melody.Note(note, 100, 48, 40);
-  melody.RepeatEscape().Rest(24).RepeatEnd().EndLoopingTo(3);
-  MdcStream bass;
-  bass.Note(36, 90, 96, 80).Note(43, 90, 96, 80).End();
-  song.tracks = {{0, melody.bytes()}, {1, bass.bytes()}};
-  return test::MdcFile(song);
-}
 
 // One channel of notes that ends: the same length for every loop count.
 Bytes EndingMdc() {
@@ -71,7 +56,7 @@ TEST_F(MdcLengthTest, IsTheLengthOfTheTranslatedSong) {
     const char* name;
     Bytes song;
     bool loops;
-  } songs[] = {{"looping.mdc", LoopingMdc(), true}, {"ending.mdc", EndingMdc(), false}};
+  } songs[] = {{"looping.mdc", LoopingMdcSong(), true}, {"ending.mdc", EndingMdc(), false}};
   for (const auto& s : songs) {
     SCOPED_TRACE(s.name);
     std::string path = folder_.Write(s.name, s.song);
@@ -99,14 +84,14 @@ TEST_F(MdcLengthTest, IsTheLengthOfTheTranslatedSong) {
 }
 
 TEST_F(MdcLengthTest, WithLengthsOffOrWithoutASongTheDefaultStays) {
-  std::string song = folder_.Write("song.mdc", LoopingMdc());
+  std::string song = folder_.Write("song.mdc", LoopingMdcSong());
   ConfigureFrom({});
   EXPECT_EQ(kDefaultLengthMs, LengthOf(song));
 
   ConfigureFrom({{"SongLoops", "2"}});
   Bytes notMdc(200, 0x41);
   EXPECT_EQ(kDefaultLengthMs, LengthOf(folder_.Write("not-mdc.mdc", notMdc)));
-  Bytes cut = LoopingMdc();
+  Bytes cut = LoopingMdcSong();
   cut.resize(30);
   EXPECT_EQ(kDefaultLengthMs, LengthOf(folder_.Write("cut.mdc", cut)));
   EXPECT_EQ(kDefaultLengthMs, LengthOf(folder_ / "missing.mdc"));

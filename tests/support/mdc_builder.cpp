@@ -412,4 +412,19 @@ Bytes MdcShapedInput(const uint8_t* data, size_t size) {
   return file;
 }
 
+Bytes LoopingMdcSong() {
+  MdcSong song;
+  song.hasTitle = true;
+  const std::string title = "Looping MDC\r\n";
+  song.title.assign(title.begin(), title.end());
+  MdcStream melody;
+  melody.Tempo(200).RepeatStart(2);
+  for (uint8_t note : {60, 62, 64, 65}) melody.Note(note, 100, 48, 40);
+  melody.RepeatEscape().Rest(24).RepeatEnd().EndLoopingTo(3);
+  MdcStream bass;
+  bass.Note(36, 90, 96, 80).Note(43, 90, 96, 80).End();
+  song.tracks = {{0, melody.bytes()}, {1, bass.bytes()}};
+  return MdcFile(song);
+}
+
 }  // namespace orvela::test

@@ -88,6 +88,10 @@ Bytes MdcFile(const MdcSong& song, MdcFileLayout* layout = nullptr);
 void PutBE32At(Bytes& bytes, size_t offset, uint32_t value);
 void PutBE16At(Bytes& bytes, size_t offset, uint16_t value);
 
+// A short song of two channels for the length tests: the first plays a phrase twice
+// (escaping a rest on its last pass) and loops back behind its tempo; the second ends.
+Bytes LoopingMdcSong();
+
 // A well-formed song: the given channels, each a stream of about commandsPerChannel
 // commands of every kind (notes, long notes, rests, ties, portamento, both
 // modulations, nested repeats with and without escapes, tempo, one-byte commands,
