@@ -7,9 +7,6 @@ namespace orvela {
 
 namespace {
 
-// 30 minutes of song time in units of 256 microseconds: a song that neither ends nor
-// reaches its loop count by then gets no length.
-constexpr uint64_t kMaxSongUnits = 7031250;
 // The fade ends the song once its level has reached this.
 constexpr int kFadeLastLevel = 0x3E;
 
@@ -120,8 +117,9 @@ bool ToNextBusyStep(MdxWalk& walk, uint64_t* units) {
 MdxWalkResult RunMdxWalk(MdxWalk& walk, int loops) {
   MdxWalkResult result;
   uint64_t units = 0;
+  const uint64_t maxUnits = walk.limits.songUnits;
   for (;;) {
-    if (!ToNextBusyStep(walk, &units) || units > kMaxSongUnits) return result;
+    if (!ToNextBusyStep(walk, &units) || units > maxUnits) return result;
     StepOutcome outcome = Step(walk);
     if (outcome == StepOutcome::Fails) return result;
     // The step is complete: an end in it wins over a loop count in it.
@@ -133,7 +131,7 @@ MdxWalkResult RunMdxWalk(MdxWalk& walk, int loops) {
     }
     units += UnitsPerStep(walk);
     ++walk.step;
-    if (units > kMaxSongUnits) return result;
+    if (units > maxUnits) return result;
   }
 }
 
