@@ -16,8 +16,8 @@
 
 namespace {
 
-// A thousandth of the commands, a 256th of the song time (7 s at the starting tempo),
-// which still holds a loop of the seed songs.
+// A thousandth of the commands in one read, a 5000th of them in all (ten of the
+// longest reads) and 2.56 s of song time, which still holds two loops of the seed songs.
 constexpr orvela::MdxWalkLimits kFuzzLimits{100, 1000, 10000};
 
 }  // namespace

@@ -52,22 +52,17 @@ bool StepTrack(MdxWalk& walk, int t) {
 
 enum class StepOutcome { Goes, SongEnds, Fails };
 
-// The next step in which a counter runs out, and the tracks whose counter it is, in one
-// pass without a branch per track: which tracks read next changes from step to step
-// and cannot be guessed. Held tracks and late ones that have not joined read at no step.
+// The next step in which a counter runs out, and the tracks whose counter it is: the
+// smallest of the steps first, then the tracks that read in it, each pass free of
+// branches (which tracks read next changes from step to step and cannot be guessed) and
+// with one compare per track. Held tracks and late ones that have not joined read at
+// no step.
 uint64_t NextReadingStep(const MdxWalk& walk, unsigned* reading) {
   int tracks = walk.joined ? kMdxTrackSlots : kMdxFirstTracks;
   uint64_t next = kMdxNoStep;
+  for (int t = 0; t < tracks; ++t) next = walk.readsAt[t] < next ? walk.readsAt[t] : next;
   unsigned which = 0;
-  for (int t = 0; t < tracks; ++t) {
-    uint64_t at = walk.readsAt[t];
-    unsigned bit = 1u << t;
-    // All ones or none, so that the compiler keeps this free of branches.
-    unsigned sooner = 0u - static_cast<unsigned>(at < next);
-    unsigned same = 0u - static_cast<unsigned>(at == next);
-    which = ((which | (bit & same)) & ~sooner) | (bit & sooner);
-    next = at < next ? at : next;
-  }
+  for (int t = 0; t < tracks; ++t) which |= static_cast<unsigned>(walk.readsAt[t] == next) << t;
   *reading = which;
   return next;
 }
