@@ -86,16 +86,36 @@ StepOutcome Step(MdxWalk& walk) {
   return walk.playing == 0 ? StepOutcome::SongEnds : StepOutcome::Goes;
 }
 
+// While the fade runs, a step in which no track reads does the fade's work and nothing
+// else (no track takes a turn, B cannot change, the song still plays): such steps are
+// taken here, with the fade's work alone, up to the next in which a track reads, one in
+// which the fade ends the song (left to Step, which ends it) or the song time's end.
+// Each step taken adds at least one unit, so this stops within the song time allowed.
+bool ToNextBusyFadeStep(MdxWalk& walk, uint64_t next, unsigned reading, uint64_t* units) {
+  const uint64_t perStep = UnitsPerStep(walk);
+  while (walk.step < next && *units <= walk.limits.songUnits) {
+    MdxFade after = walk.fade;
+    if (FadeEndsSong(after)) break;
+    walk.fade = after;
+    *units += perStep;
+    ++walk.step;
+  }
+  walk.readingNow = static_cast<uint16_t>(next == walk.step ? reading : 0);
+  return true;
+}
+
 // Passes over the steps up to the next in which some track reads: no track reads in
-// them and B cannot change, so they take the same units each. Not while the fade works
-// or a held track's flag is set (it reads in the next step). Leaves in readingNow the
+// them and B cannot change, so they take the same units each. While the fade works they
+// are taken one by one, by ToNextBusyFadeStep; not at all while a held track's flag is
+// set (it reads in the next step). Leaves in readingNow the
 // tracks whose counter runs out in the step then to be taken. False when the walk is
 // stuck: every track that has not ended is held and nothing can ever free one.
 bool ToNextBusyStep(MdxWalk& walk, uint64_t* units) {
   unsigned reading = 0;
   uint64_t next = NextReadingStep(walk, &reading);
   walk.readingNow = static_cast<uint16_t>(next == walk.step ? reading : 0);
-  if (walk.fade.running || (walk.waiting & walk.flags) != 0) return true;
+  if ((walk.waiting & walk.flags) != 0) return true;
+  if (walk.fade.running) return ToNextBusyFadeStep(walk, next, reading, units);
   uint16_t stepped = SteppedTracks(walk);
   if ((stepped & ~walk.waiting & ~walk.ended) == 0 && (stepped & walk.waiting) != 0) {
     return false;  // ended tracks free no one

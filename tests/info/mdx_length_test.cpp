@@ -327,7 +327,14 @@ TEST(MdxLength, SmallerLimitsAreHeldToExactly) {
   const Bytes tenCommands = Nine({Track().Rest(1).End()});
   // A rest of 128 steps at B = 200: 7168 units.
   const Bytes units7168 = Nine({{0x7F, 0xF1, 0x00}});
+  // At B = 255 a step is one unit. A fade of speed 255 from step 2 raises its level
+  // every 129 steps, reaches 0x3E at step 7999 and ends the song at step 8128, 8127
+  // units in, long before the track's 255 rests of 128 steps.
+  const Bytes fadeAtFullSpeed =
+      Nine({Track().Tempo(255).Fade(255).RepeatStart(255).Rest(128).RepeatEnd().End()});
   const LimitedSong songs[] = {
+      {"a fade ending the song in the song time allowed", fadeAtFullSpeed, {100, 1000, 8127}, 2081},
+      {"a fade one unit past it", fadeAtFullSpeed, {100, 1000, 8126}, std::nullopt},
       {"a read of as many commands as allowed", fourCommandRead, {4, 100, 1000}, 14},
       {"a read of one command more", fourCommandRead, {3, 100, 1000}, std::nullopt},
       {"as many commands in all as allowed", tenCommands, {100, 10, 1000}, 14},
