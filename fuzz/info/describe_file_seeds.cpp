@@ -27,9 +27,11 @@ int main(int argc, char** argv) {
       {"gymx_packed", GymxFile("Song", "Game", stream, GymxSongData::Packed)},
       // MDX songs that reach every part of the length walker. The second byte of an
       // input picks the loop count and fade: 'e' is 1 loop, 'o' 99, both with the fade.
-      {"mdx_song", GenerateMdxSong(3, {4, 400, true, true})},
-      {"mdx_song_16", GenerateMdxSong(4, {12, 300, true, true})},
-      {"mdx_song_packed", PackMdxBody(GenerateMdxSong(5, {3, 300, true, false}))},
+      // Loops of under a second, so that fuzz_song_length, which gives up songs after
+      // a few seconds, times one or two of them and gives up on 99.
+      {"mdx_song", GenerateMdxSong(3, {4, 40, true, true})},
+      {"mdx_song_16", GenerateMdxSong(4, {12, 30, true, true})},
+      {"mdx_song_packed", PackMdxBody(GenerateMdxSong(5, {3, 30, true, false}))},
       {"mdx_sync_fade",
        MdxSongFile({MdxTrackBuilder().Fade(2).Rest(20).SyncSend(1).LoopPoint().Rest(30).LoopBack(),
                     MdxTrackBuilder().SyncWait().ForTrack(2, {0x10}).Hold(5).Rest(4).End(),

@@ -1,11 +1,26 @@
 // The MDX length walker behind DescribeFile over arbitrary song bytes, in memory. The
 // input also chooses whether songs are timed, and to how many loops: with lengths off
-// they show the default, with lengths on never more than 30 minutes and the fade.
+// nothing is timed, with lengths on never more than the song time allowed and the fade.
+//
+// The walk is held to limits far below the product's: under the product's, an input
+// that loops until five million commands or 30 minutes of song time takes tens of
+// milliseconds here, and the fuzzer finds such inputs at once. The same code stops the
+// walk at each limit whatever its value, so every limit is still reached, from inputs
+// the fuzzer can afford: a few reads of the most commands one may take, a few thousand
+// steps while a fade runs.
 #include <cstdint>
 
-#include "info/file_info.h"
+#include "info/song_length.h"
 #include "settings/configuration.h"
 #include "shared/fuzz_check.h"
+
+namespace {
+
+// A thousandth of the commands in one read, a 5000th of them in all (ten of the
+// longest reads) and 2.56 s of song time, which still holds two loops of the seed songs.
+constexpr orvela::MdxWalkLimits kFuzzLimits{100, 1000, 10000};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace orvela;
@@ -14,10 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t lengthChoice = size > 1 ? data[1] : 0;
   SongLoops = kLoops[lengthChoice % 4];
   SongFadeMs = (lengthChoice & 4) ? kSongFadeMsMax : 0;
-  constexpr int kLongestSongMs = 30 * 60 * 1000;
+  // Units of 256 microseconds, rounded to the millisecond as the walker rounds them.
+  const int longestMs = static_cast<int>((kFuzzLimits.songUnits * 256 + 500) / 1000);
   int length = -1;
-  DescribeImage(FileKind::Mdx, ByteView(data, size), "song.mdx", nullptr, &length);
-  fz::Check(length > 0 && length <= kLongestSongMs + SongFadeMs);
-  fz::Check(SongLoops != 0 || length == kDefaultLengthMs);
+  SongLengthFrom(ByteView(data, size), nullptr, kFuzzLimits, &length);
+  fz::Check(length == -1 || (length >= 0 && length <= longestMs + SongFadeMs));
+  fz::Check(SongLoops != 0 || length == -1);
   return 0;
 }

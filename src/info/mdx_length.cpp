@@ -79,9 +79,15 @@ int UnitsToMs(uint64_t units) { return static_cast<int>((units * 256 + 500) / 10
 }  // namespace
 
 bool MdxSongLengthMs(ByteView mdxFile, int loops, int fadeMs, int* lengthMs) {
+  return MdxSongLengthMs(mdxFile, loops, fadeMs, kMdxWalkLimits, lengthMs);
+}
+
+bool MdxSongLengthMs(ByteView mdxFile, int loops, int fadeMs, const MdxWalkLimits& limits,
+                     int* lengthMs) {
   size_t bodyOffset = BodyOffset(mdxFile);
   if (bodyOffset == 0) return false;
   MdxWalk walk;
+  walk.limits = limits;
   if (!CopySong(mdxFile, bodyOffset, &walk.song) || !StartWalk(bodyOffset, &walk)) return false;
   MdxWalkResult result = RunMdxWalk(walk, loops);
   if (result.end == MdxWalkEnd::GaveUp) return false;

@@ -1,6 +1,7 @@
 // The play length of an MDX song, timed as the X68000's sound driver sequences it.
 #pragma once
 
+#include "info/mdx_walk.h"
 #include "platform/bounded.h"
 
 namespace orvela {
@@ -16,5 +17,9 @@ constexpr size_t kMdxLengthImageLimit = 16u << 20;
 // no NUL behind the title, fewer than ten table words, a body that cannot be unpacked,
 // or a walk that gives up. Works on a copy of its own; shares nothing between calls.
 bool MdxSongLengthMs(ByteView mdxFile, int loops, int fadeMs, int* lengthMs);
+
+// The same within other limits than kMdxWalkLimits, which the one above applies.
+bool MdxSongLengthMs(ByteView mdxFile, int loops, int fadeMs, const MdxWalkLimits& limits,
+                     int* lengthMs);
 
 }  // namespace orvela

@@ -7,9 +7,6 @@ namespace orvela {
 
 namespace {
 
-// 30 minutes of song time in units of 256 microseconds: a song that neither ends nor
-// reaches its loop count by then gets no length.
-constexpr uint64_t kMaxSongUnits = 7031250;
 // The fade ends the song once its level has reached this.
 constexpr int kFadeLastLevel = 0x3E;
 
@@ -55,22 +52,17 @@ bool StepTrack(MdxWalk& walk, int t) {
 
 enum class StepOutcome { Goes, SongEnds, Fails };
 
-// The next step in which a counter runs out, and the tracks whose counter it is, in one
-// pass without a branch per track: which tracks read next changes from step to step
-// and cannot be guessed. Held tracks and late ones that have not joined read at no step.
+// The next step in which a counter runs out, and the tracks whose counter it is: the
+// smallest of the steps first, then the tracks that read in it, each pass free of
+// branches (which tracks read next changes from step to step and cannot be guessed) and
+// with one compare per track. Held tracks and late ones that have not joined read at
+// no step.
 uint64_t NextReadingStep(const MdxWalk& walk, unsigned* reading) {
   int tracks = walk.joined ? kMdxTrackSlots : kMdxFirstTracks;
   uint64_t next = kMdxNoStep;
+  for (int t = 0; t < tracks; ++t) next = walk.readsAt[t] < next ? walk.readsAt[t] : next;
   unsigned which = 0;
-  for (int t = 0; t < tracks; ++t) {
-    uint64_t at = walk.readsAt[t];
-    unsigned bit = 1u << t;
-    // All ones or none, so that the compiler keeps this free of branches.
-    unsigned sooner = 0u - static_cast<unsigned>(at < next);
-    unsigned same = 0u - static_cast<unsigned>(at == next);
-    which = ((which | (bit & same)) & ~sooner) | (bit & sooner);
-    next = at < next ? at : next;
-  }
+  for (int t = 0; t < tracks; ++t) which |= static_cast<unsigned>(walk.readsAt[t] == next) << t;
   *reading = which;
   return next;
 }
@@ -94,16 +86,36 @@ StepOutcome Step(MdxWalk& walk) {
   return walk.playing == 0 ? StepOutcome::SongEnds : StepOutcome::Goes;
 }
 
+// While the fade runs, a step in which no track reads does the fade's work and nothing
+// else (no track takes a turn, B cannot change, the song still plays): such steps are
+// taken here, with the fade's work alone, up to the next in which a track reads, one in
+// which the fade ends the song (left to Step, which ends it) or the song time's end.
+// Each step taken adds at least one unit, so this stops within the song time allowed.
+bool ToNextBusyFadeStep(MdxWalk& walk, uint64_t next, unsigned reading, uint64_t* units) {
+  const uint64_t perStep = UnitsPerStep(walk);
+  while (walk.step < next && *units <= walk.limits.songUnits) {
+    MdxFade after = walk.fade;
+    if (FadeEndsSong(after)) break;
+    walk.fade = after;
+    *units += perStep;
+    ++walk.step;
+  }
+  walk.readingNow = static_cast<uint16_t>(next == walk.step ? reading : 0);
+  return true;
+}
+
 // Passes over the steps up to the next in which some track reads: no track reads in
-// them and B cannot change, so they take the same units each. Not while the fade works
-// or a held track's flag is set (it reads in the next step). Leaves in readingNow the
+// them and B cannot change, so they take the same units each. While the fade works they
+// are taken one by one, by ToNextBusyFadeStep; not at all while a held track's flag is
+// set (it reads in the next step). Leaves in readingNow the
 // tracks whose counter runs out in the step then to be taken. False when the walk is
 // stuck: every track that has not ended is held and nothing can ever free one.
 bool ToNextBusyStep(MdxWalk& walk, uint64_t* units) {
   unsigned reading = 0;
   uint64_t next = NextReadingStep(walk, &reading);
   walk.readingNow = static_cast<uint16_t>(next == walk.step ? reading : 0);
-  if (walk.fade.running || (walk.waiting & walk.flags) != 0) return true;
+  if ((walk.waiting & walk.flags) != 0) return true;
+  if (walk.fade.running) return ToNextBusyFadeStep(walk, next, reading, units);
   uint16_t stepped = SteppedTracks(walk);
   if ((stepped & ~walk.waiting & ~walk.ended) == 0 && (stepped & walk.waiting) != 0) {
     return false;  // ended tracks free no one
@@ -120,8 +132,9 @@ bool ToNextBusyStep(MdxWalk& walk, uint64_t* units) {
 MdxWalkResult RunMdxWalk(MdxWalk& walk, int loops) {
   MdxWalkResult result;
   uint64_t units = 0;
+  const uint64_t maxUnits = walk.limits.songUnits;
   for (;;) {
-    if (!ToNextBusyStep(walk, &units) || units > kMaxSongUnits) return result;
+    if (!ToNextBusyStep(walk, &units) || units > maxUnits) return result;
     StepOutcome outcome = Step(walk);
     if (outcome == StepOutcome::Fails) return result;
     // The step is complete: an end in it wins over a loop count in it.
@@ -133,7 +146,7 @@ MdxWalkResult RunMdxWalk(MdxWalk& walk, int loops) {
     }
     units += UnitsPerStep(walk);
     ++walk.step;
-    if (units > kMaxSongUnits) return result;
+    if (units > maxUnits) return result;
   }
 }
 

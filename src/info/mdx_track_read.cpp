@@ -9,10 +9,6 @@ namespace orvela {
 
 namespace {
 
-// A read that takes more commands than this has no rest or note in its way (a repeat
-// or loop around nothing); the whole walk is bounded too, whatever the song holds.
-constexpr uint64_t kCommandsPerRead = 100000;
-constexpr uint64_t kCommandsInAll = 5000000;
 // An ended track goes on reading a rest of 128 steps and its end, over and over.
 constexpr uint32_t kEndedTrackRest = 128;
 constexpr uint8_t kTimerBRegister = 0x12;
@@ -326,8 +322,9 @@ void EndTrack(MdxWalk& walk, int t) {
 bool ReadTrack(MdxWalk& walk, int t) {
   MdxTrack& track = walk.tracks[t];
   SongCursor cursor{walk.song.data(), walk.song.size(), track.position};
-  uint64_t allowed = kCommandsInAll - walk.commands;
-  if (allowed > kCommandsPerRead) allowed = kCommandsPerRead;
+  const MdxWalkLimits& limits = walk.limits;
+  uint64_t allowed = limits.commandsInAll > walk.commands ? limits.commandsInAll - walk.commands : 0;
+  if (allowed > limits.commandsPerRead) allowed = limits.commandsPerRead;
   for (uint64_t inRead = 1; inRead <= allowed; ++inRead) {
     uint8_t command = 0;
     if (!cursor.Byte(&command)) return false;

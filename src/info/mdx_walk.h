@@ -34,6 +34,19 @@ struct MdxFade {
   int level = 0;
 };
 
+// The bounds within which a walk must end or give the song up. A read that takes more
+// commands than commandsPerRead has no rest or note in its way (a repeat or loop around
+// nothing); the whole walk is bounded by commandsInAll whatever the song holds; and a
+// song that neither ends nor reaches its loop count within songUnits of song time
+// (30 minutes in units of 256 microseconds) gets no length. Songs are always timed
+// within kMdxWalkLimits; smaller ones let a fuzzer reach each bound in microseconds.
+struct MdxWalkLimits {
+  uint64_t commandsPerRead = 100000;
+  uint64_t commandsInAll = 5000000;
+  uint64_t songUnits = 7031250;
+};
+constexpr MdxWalkLimits kMdxWalkLimits{};
+
 // Counters are kept as the step in which each one reaches 0: a counter of c at the
 // start of step s is the step s + c - 1. So steps in which no track reads cost nothing,
 // and the next step to take is the smallest of them.
@@ -56,11 +69,12 @@ struct MdxWalk {
   int turn = 0;       // the track whose turn it is in that step
   uint16_t readingNow = 0;  // tracks whose counter runs out in that step
   uint64_t commands = 0;  // read so far, in all
+  MdxWalkLimits limits = kMdxWalkLimits;
 };
 
 // One read of track t: commands up to a rest or a note, a wait, or the track's end.
 // False when the walk cannot go on: a read or a jump outside the song, too many
-// commands in this read or in all, an E7 04 that names no track or no command it
+// commands in this read or in all (walk.limits), an E7 04 that names no track or no command it
 // may carry.
 bool ReadTrack(MdxWalk& walk, int t);
 
@@ -76,8 +90,8 @@ struct MdxWalkResult {
 };
 
 // Steps the song from its start until it ends, reaches its loops-th loop count, or the
-// walk gives up (a read that fails, every track held with no flag to free it, or 30
-// minutes of song time).
+// walk gives up (a read that fails, every track held with no flag to free it, or more
+// song time than walk.limits allows).
 MdxWalkResult RunMdxWalk(MdxWalk& walk, int loops);
 
 }  // namespace orvela

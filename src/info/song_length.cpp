@@ -12,6 +12,10 @@ bool LengthsOn() { return SongLoops >= 1 && SongLoops <= kSongLoopsMax; }
 }  // namespace
 
 void SongLengthFrom(ByteView file, SongToMdx toMdx, int* lengthMs) {
+  SongLengthFrom(file, toMdx, kMdxWalkLimits, lengthMs);
+}
+
+void SongLengthFrom(ByteView file, SongToMdx toMdx, const MdxWalkLimits& limits, int* lengthMs) {
   if (!LengthsOn()) return;
   std::vector<uint8_t> translated;
   if (toMdx) {
@@ -19,7 +23,7 @@ void SongLengthFrom(ByteView file, SongToMdx toMdx, int* lengthMs) {
     file = ByteView(translated.data(), translated.size());
   }
   int length = 0;
-  if (MdxSongLengthMs(file, SongLoops, SongFadeMs, &length)) *lengthMs = length;
+  if (MdxSongLengthMs(file, SongLoops, SongFadeMs, limits, &length)) *lengthMs = length;
 }
 
 void ReadSongLength(const char* path, SongToMdx toMdx, int* lengthMs) {

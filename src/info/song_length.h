@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "info/mdx_walk.h"
 #include "platform/bounded.h"
 
 namespace orvela {
@@ -17,6 +18,10 @@ using SongToMdx = bool (*)(ByteView file, std::vector<uint8_t>* mdx);
 // counts plus SongFadeMs. *lengthMs is left as it is when lengths are off or the song
 // gives no length.
 void SongLengthFrom(ByteView file, SongToMdx toMdx, int* lengthMs);
+
+// The same with the walk held to other limits than kMdxWalkLimits, which the one above
+// and ReadSongLength apply.
+void SongLengthFrom(ByteView file, SongToMdx toMdx, const MdxWalkLimits& limits, int* lengthMs);
 
 // The same for the file at path, read whole for it. With lengths off nothing is opened.
 void ReadSongLength(const char* path, SongToMdx toMdx, int* lengthMs);

@@ -311,6 +311,47 @@ TEST(MdxLength, DamagedSongsHaveNoLength) {
   }
 }
 
+// Each limit of the walk holds whatever its value: a song just within it is timed as
+// under the usual limits, one command or unit more and it has no length.
+struct LimitedSong {
+  const char* name;
+  Bytes file;
+  MdxWalkLimits limits;
+  std::optional<int> ms;
+};
+
+TEST(MdxLength, SmallerLimitsAreHeldToExactly) {
+  // A first read of three ties and a rest: four commands.
+  const Bytes fourCommandRead = Nine({Track().Raw({0xF7, 0xF7, 0xF7}).Rest(1).End()});
+  // Step 1: a rest on track 0 and F1 00 on the other eight; step 2: track 0's F1 00.
+  const Bytes tenCommands = Nine({Track().Rest(1).End()});
+  // A rest of 128 steps at B = 200: 7168 units.
+  const Bytes units7168 = Nine({{0x7F, 0xF1, 0x00}});
+  // At B = 255 a step is one unit. A fade of speed 255 from step 2 raises its level
+  // every 129 steps, reaches 0x3E at step 7999 and ends the song at step 8128, 8127
+  // units in, long before the track's 255 rests of 128 steps.
+  const Bytes fadeAtFullSpeed =
+      Nine({Track().Tempo(255).Fade(255).RepeatStart(255).Rest(128).RepeatEnd().End()});
+  const LimitedSong songs[] = {
+      {"a fade ending the song in the song time allowed", fadeAtFullSpeed, {100, 1000, 8127}, 2081},
+      {"a fade one unit past it", fadeAtFullSpeed, {100, 1000, 8126}, std::nullopt},
+      {"a read of as many commands as allowed", fourCommandRead, {4, 100, 1000}, 14},
+      {"a read of one command more", fourCommandRead, {3, 100, 1000}, std::nullopt},
+      {"as many commands in all as allowed", tenCommands, {100, 10, 1000}, 14},
+      {"one command more in all", tenCommands, {100, 9, 1000}, std::nullopt},
+      {"as much song time as allowed", units7168, {100, 100, 7168}, 1835},
+      {"one unit more", units7168, {100, 100, 7167}, std::nullopt},
+  };
+  for (const LimitedSong& song : songs) {
+    int ms = -1;
+    std::optional<int> got;
+    if (MdxSongLengthMs(ByteView(song.file.data(), song.file.size()), 1, 0, song.limits, &ms)) got = ms;
+    EXPECT_EQ(song.ms, got) << song.name;
+    // The usual limits time each of them.
+    EXPECT_NE(std::nullopt, LengthOf(song.file, 1)) << song.name;
+  }
+}
+
 TEST(MdxLength, TheWalkWorksOnACopyOfItsOwn) {
   // Repeats count down in the song's bytes; the caller's bytes stay as they were, and
   // a second walk of them gives the same time.
