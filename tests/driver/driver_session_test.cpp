@@ -249,11 +249,11 @@ TEST(DriverWaits, ValuesAlreadyStandingAreTakenAndResetTheCursor) {
   EXPECT_EQ(0u, session.s.cursor);
   driver.SetRequest(-8);
   session.s.cursor = 40;
-  EXPECT_EQ(1, WaitReply(&session.s, -8));
+  EXPECT_EQ(ReplyWait::kAnswered, WaitReply(&session.s, -8, kReplyPauseLimit));
   EXPECT_EQ(0u, session.s.cursor);
   CloseDriverSession(&session.s);
   EXPECT_EQ(0, WaitIdle(&session.s, 0)) << "a closed record does not wait";
-  EXPECT_EQ(0, WaitReply(&session.s, -8));
+  EXPECT_EQ(ReplyWait::kGone, WaitReply(&session.s, -8, kReplyPauseLimit));
 }
 
 TEST(DriverExchange, OneRequestHeldUnderTheLockInItsSlotAndAnsweredInPlace) {
@@ -440,7 +440,7 @@ TEST(DriverExchange, AResetWhileTheLockIsHeldLeavesTheDriversLockAlone) {
   }
   InterlockedIncrement(reinterpret_cast<volatile LONG*>(driver.Bytes()));  // the new client
   driver.SetSlot(8, 8);
-  EXPECT_EQ(0, WaitReply(&session.s, -session.s.slot));
+  EXPECT_EQ(ReplyWait::kGone, WaitReply(&session.s, -session.s.slot, kReplyPauseLimit));
   CloseDriverSession(&session.s);
   EXPECT_EQ(0, driver.Lock());
   EXPECT_EQ(8, driver.Slot(8));
