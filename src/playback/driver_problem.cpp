@@ -24,7 +24,7 @@ void DriverProblemText(char* out, size_t size, DriverProblem problem, const char
       break;
   }
   bool withReason = reason && reason[0] != '\0';
-  std::snprintf(out, size, "%s\n%s\n%s%s\n%s", what, program, withReason ? reason : "",
+  std::snprintf(out, size, "%s\n%s\n%s%s%s", what, program, withReason ? reason : "",
                 withReason ? "\n" : "", hintText);
 }
 
