@@ -509,7 +509,8 @@ int main(int argc, char** argv) {
       module->Init();
       tail.Skip();
       StateFigures figures;
-      bool ready = play();
+      // A driver that answers late or not at all gives no first pass to wait for.
+      bool ready = state.handOver || !*state.busyAt ? play() : module->Play(song.c_str()) == 0;
       if (ready && state.handOver) {
         module->Stop();
         tail.Skip();

@@ -13,9 +13,18 @@ namespace {
 
 constexpr DWORD kLookEveryMs = 20;
 
+// A box is read once it is shown with its text: the system fills the text in after
+// it has made the window. One that shows no text for this long is read as it is.
+constexpr DWORD kTextBoundMs = 1000;
+
 HANDLE StopWatch = nullptr;
 HANDLE Watcher = nullptr;
 std::vector<HWND> Closing;  // boxes already printed, until they are gone
+struct Seen {
+  HWND window;
+  DWORD since;
+};
+std::vector<Seen> Appearing;  // boxes found, not yet ready to be read
 
 std::string WindowText(HWND window) {
   char text[2048] = "";
@@ -45,6 +54,17 @@ BOOL CALLBACK LookAtWindow(HWND window, LPARAM) {
   }
   std::string text;
   EnumChildWindows(window, &CollectText, reinterpret_cast<LPARAM>(&text));
+  DWORD now = GetTickCount();
+  DWORD since = now;
+  bool known = false;
+  for (const Seen& seen : Appearing) {
+    if (seen.window == window) {
+      since = seen.since;
+      known = true;
+    }
+  }
+  if (!known) Appearing.push_back(Seen{window, now});
+  if ((text.empty() || !IsWindowVisible(window)) && now - since < kTextBoundMs) return TRUE;
   std::string caption = WindowText(window);
   PrintEvent(EventLine("messagebox").Text("caption", caption).Text("text", text));
   PrintHuman("[" + TerminalText(caption) + "] " + TerminalText(text));
@@ -61,6 +81,13 @@ DWORD WINAPI Watch(void*) {
       if (IsWindow(window)) still.push_back(window);
     }
     Closing.swap(still);
+    std::vector<Seen> appearing;
+    for (const Seen& seen : Appearing) {
+      bool closing = false;
+      for (HWND window : Closing) closing = closing || window == seen.window;
+      if (IsWindow(seen.window) && !closing) appearing.push_back(seen);
+    }
+    Appearing.swap(appearing);
     EnumWindows(&LookAtWindow, 0);
   }
   return 0;
