@@ -22,7 +22,8 @@ void DriverProblemText(char* out, size_t size, DriverProblem problem, const char
 
 // Shows the message in a box owned by the host's main window, on the calling thread,
 // and returns once it is closed. reasonCode is the system's error code (0: none).
-void ShowDriverProblem(DriverProblem problem, const char* program, uint32_t reasonCode);
+void ShowDriverProblem(DriverProblem problem, const char* program, uint32_t reasonCode,
+                       const char* iniPath);
 // Closes a box that a playback thread still shows: the library is about to go.
 void CloseDriverProblems();
 

@@ -6,7 +6,6 @@
 
 #include "hostapi/host_link.h"
 #include "playback/driver_problem.h"
-#include "settings/configuration.h"
 
 namespace orvela {
 
@@ -33,11 +32,12 @@ BOOL CALLBACK CloseBox(HWND window, LPARAM) {
 
 }  // namespace
 
-void ShowDriverProblem(DriverProblem problem, const char* program, uint32_t reasonCode) {
+void ShowDriverProblem(DriverProblem problem, const char* program, uint32_t reasonCode,
+                       const char* iniPath) {
   char reason[512];
   ReasonText(reasonCode, reason, sizeof reason);
   char text[1536];
-  DriverProblemText(text, sizeof text, problem, program, reason, IniPath);
+  DriverProblemText(text, sizeof text, problem, program, reason, iniPath);
   BoxThread = GetCurrentThreadId();
   MessageBoxA(static_cast<HWND>(HostMainWindow()), text, kDriverProblemCaption,
               MB_OK | MB_ICONERROR);

@@ -4,6 +4,7 @@
 
 #include "driver/driver_player.h"
 #include "platform/try_lock.h"
+#include "settings/configuration.h"
 
 namespace orvela {
 
@@ -27,6 +28,9 @@ extern volatile LONG QuitWord;
 // The state the host asked for last, 1 paused, 0 playing: Pause and UnPause write it
 // before they post their bit, so the thread carries out the last one asked.
 extern volatile LONG PauseWanted;
+// The INI file the settings came from, for a problem the playback thread reports;
+// written by Play before it starts the thread.
+extern char ProblemIniPath[kPathSize];
 extern TryLock PlayIdle;
 extern TryLock StopLock;
 extern HANDLE RequestEvent;     // automatic reset; wakes the playback thread
@@ -47,7 +51,7 @@ extern const int kThreadPriorities[7];
 
 void PostRequest(LONG bit);
 void PlaybackThread(DriverPlayer* player);
-DriverPlayer* CreatePlayer(const char* path);
+DriverPlayer* CreatePlayer(const Configuration& configuration, const char* path);
 
 // Closes RequestEvent, then ThreadDoneEvent, each that exists, and leaves both null.
 void CloseEvents();

@@ -10,6 +10,7 @@ volatile LONG PendingRequests = 0;
 volatile LONG StopWord = 0;
 volatile LONG QuitWord = 0;
 volatile LONG PauseWanted = 0;
+char ProblemIniPath[kPathSize] = "";
 TryLock PlayIdle;
 TryLock StopLock;
 HANDLE RequestEvent = nullptr;

@@ -140,7 +140,7 @@ void PlaybackThread(DriverPlayer* player) {
   Finish();
   // Shown with nothing held that Stop or Play wait for: the box keeps this thread
   // until the user closes it (or Quit does).
-  if (startFailed) ShowDriverProblem(problem, program, reason);
+  if (startFailed) ShowDriverProblem(problem, program, reason, ProblemIniPath);
 }
 
 }  // namespace orvela
