@@ -443,6 +443,7 @@ TEST(DriverExchange, AReplyCutShortByAStopHoldsTheAreaUntilItComes) {
     return ++asked == 1 ? Response{Act::Ignore, {}} : test::Reply({1, 8, 0, 1});
   });
   Session session;
+  Session other;  // made first: a Session starts from a link that owes nothing
   volatile long stop = 1;
   session.s.stopWord = &stop;
   DriverReply reply;
@@ -459,7 +460,6 @@ TEST(DriverExchange, AReplyCutShortByAStopHoldsTheAreaUntilItComes) {
   EXPECT_EQ(DriverSession::Exchange::kBusy, session.s.lastExchange);
   EXPECT_EQ(1u, driver.Seen().size()) << "nothing written over the owed reply";
 
-  Session other;
   EXPECT_TRUE(AdoptOwedReply(&other.s));
   EXPECT_FALSE(OwedReplyIsFor(&session.s));
   EXPECT_TRUE(OwedReplyIsFor(&other.s));
