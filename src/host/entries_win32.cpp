@@ -1,9 +1,9 @@
 // The record's small entries: the INI file in the shell, the about box, the click on
 // the driver's window, the file claim and the setting the host may change in vain.
 #include <windows.h>
-#include <shellapi.h>
 
 #include "driver/protocol.h"
+#include "host/config.h"
 #include "settings/configuration.h"
 #include "host/entries.h"
 #include "hostapi/input_module.h"
@@ -18,10 +18,8 @@ constexpr const char* kCredits =
 }  // namespace
 
 // The module has no dialog: the INI file is edited with whatever the shell opens it
-// with, and takes effect at the next load. A failure to open it is not reported.
-void Config(void* parent) {
-  ShellExecuteA(static_cast<HWND>(parent), "open", IniPath, nullptr, nullptr, SW_SHOW);
-}
+// with, and takes effect at the next load.
+void Config(void* parent) { OpenSettingsFile(parent, IniPath, kSystemConfigCalls); }
 
 void About(void* parent) {
   MessageBoxA(static_cast<HWND>(parent), kCredits, kModuleDescription, MB_OK);
