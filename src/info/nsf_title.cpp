@@ -5,7 +5,7 @@
 #include "info/info_parsers.h"
 #include "info/info_readers.h"
 #include "nsf/nsf_song.h"
-#include "nsf/nsf_layout.h"
+#include "formats/nsf_header.h"
 
 namespace orvela {
 

@@ -2,7 +2,7 @@
 
 #include "info/mdx_length.h"
 #include "platform/platform.h"
-#include "prepare/whole_file.h"
+#include "formats/whole_file.h"
 #include "settings/configuration.h"
 
 namespace orvela {

@@ -3,7 +3,7 @@
 #include "info/header_reads.h"
 #include "info/info_parsers.h"
 #include "info/info_readers.h"
-#include "mdc/mdc_layout.h"
+#include "formats/mdc_layout.h"
 
 namespace orvela {
 
@@ -21,8 +21,7 @@ void MdxTitleFrom(ByteView head, TitleText& title) {
 }
 
 bool MdcTitleOffset(ByteView head, uint32_t* offset) {
-  uint32_t magic = 0;
-  if (head.size < kMdcHeaderBytes || !head.BE32(0, &magic) || magic != kMdcMagic) return false;
+  if (head.size < kMdcHeaderBytes || !HasMdcMagic(head)) return false;
   head.BE32(kMdcTitleField, offset);
   // Offset 0 is how an MDC file says it has no title; read at face value it would
   // make the magic's "MDC" the title of every such song.
