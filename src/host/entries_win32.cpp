@@ -4,8 +4,8 @@
 
 #include "driver/protocol.h"
 #include "host/config.h"
-#include "settings/configuration.h"
 #include "host/entries.h"
+#include "host/module_configuration.h"
 #include "hostapi/input_module.h"
 
 namespace orvela {
@@ -19,7 +19,9 @@ constexpr const char* kCredits =
 
 // The module has no dialog: the INI file is edited with whatever the shell opens it
 // with, and takes effect at the next load.
-void Config(void* parent) { OpenSettingsFile(parent, IniPath, kSystemConfigCalls); }
+void Config(void* parent) {
+  OpenSettingsFile(parent, ModuleConfiguration.iniPath, kSystemConfigCalls);
+}
 
 void About(void* parent) {
   MessageBoxA(static_cast<HWND>(parent), kCredits, kModuleDescription, MB_OK);

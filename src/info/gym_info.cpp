@@ -61,7 +61,7 @@ int CountGymFrames(const uint8_t* data, size_t size) {
   return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
-void DescribeGym(const char* path, TitleText* title, int* lengthMs) {
+void DescribeGym(const char* path, const SongLengthSettings&, TitleText* title, int* lengthMs) {
   if (!title && !lengthMs) return;
   File file = File::Open(path, FileMode::ReadShareRead);
   if (!file.IsOpen()) return;
@@ -84,6 +84,12 @@ void DescribeGym(const char* path, TitleText* title, int* lengthMs) {
   if (title) GymTitleFrom(image, *title);
   if (!block && image.size == sizeof first) return;  // too long to hold, and no length
   GymLengthFrom(image, lengthMs);
+}
+
+void DescribeGymImage(ByteView file, const SongLengthSettings&, TitleText* title,
+                      int* lengthMs) {
+  if (title) GymTitleFrom(file, *title);
+  if (lengthMs) GymLengthFrom(file, lengthMs);
 }
 
 }  // namespace orvela
