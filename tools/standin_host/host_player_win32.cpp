@@ -57,8 +57,8 @@ void PlaylistDone() {
   if (Host().options.script.empty() && main) PostMessageA(main, WM_CLOSE, 0, 0);
 }
 
-// What the module answered the last Play.
-int LastPlayResult = 0;
+// What the module answered the last Play; -1 for an entry passed over without one.
+int LastPlayResult = -1;
 
 // Plays one entry; false when the module refused it.
 bool StartEntry(int index) {
@@ -67,6 +67,7 @@ bool StartEntry(int index) {
   host.current = index;
   std::string path = EntryPath(index);
   if (path.empty()) return true;
+  LastPlayResult = -1;  // an entry passed over without a Play moves on as well
   if (!IsOffered(path)) {
     PrintEvent(EventLine("unoffered").Int("index", index).Text("path", path));
     NoteNotOffered(&host.records, index);
