@@ -48,7 +48,7 @@ bool WriteMdxSong(MdxWriter* writer, ByteView image, const MdcHeader& header, By
       continue;
     }
     if (i == kMdxAdpcmTrack) PutByte(writer, 0xE8);
-    TranslateScannedTrack(writer, image, streams[next], scans[next]);
+    TranslateTrack(writer, image, scans[next]);
     ++next;
     if (PastReach(writer)) return false;
   }

@@ -13,7 +13,7 @@ namespace orvela {
 // One modulation's settings as the MDC commands give them, until they are complete
 // enough for one combined MDX command.
 struct ModulationRecord {
-  uint32_t command = 0;   // 0xEC for modulationA, 0xEB for modulationB
+  uint32_t command = 0;   // kMdxPitchLfo for modulationA, kMdxVolumeLfo for modulationB
   uint32_t on = 0;        // bit 0 of the last on/off byte
   uint32_t shape = 0;     // 0 ... 127
   uint32_t divisor = 0;   // divides amount
