@@ -11,6 +11,7 @@ constexpr int kOffsetWords = 1 + kMdxTrackCount;  // voices, then each track
 }
 
 bool WriteMdxSong(MdxWriter* writer, ByteView image, const MdcHeader& header, ByteView pdxName) {
+  if (writer->room == 0) writer->firstRoom = FirstMdxRoom(image.size);
   ByteView title;
   if (MdcTitle(image, header, &title)) {
     PutBlock(writer, title.data, title.size);
