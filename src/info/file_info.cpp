@@ -4,7 +4,6 @@
 #include "info/info_readers.h"
 #include "info/title_text.h"
 #include "platform/platform.h"
-#include "settings/configuration.h"
 
 namespace orvela {
 
@@ -60,28 +59,28 @@ void ResetFileInfo() {
   InfoLock.Release();
 }
 
-void DescribeFile(const char* path, char* title, int* lengthMs) {
+void DescribeFile(const SongLengthSettings& lengths, const char* path, char* title,
+                  int* lengthMs) {
   if (!path) path = "";
   TitleText text;
   TitleText* out = StartAnswers(title, &text, lengthMs);
-  const SongLengthSettings lengths{SongLoops, SongFadeMs};
   if (const FormatDescription* row = DescriptionOf(KindOfPath(path))) {
     row->fromFile(path, lengths, out, lengthMs);
   }
   FinishAnswers(out, path, lengthMs);
 }
 
-void DescribeImage(FileKind kind, ByteView file, const char* path, char* title, int* lengthMs) {
+void DescribeImage(const SongLengthSettings& lengths, FileKind kind, ByteView file,
+                   const char* path, char* title, int* lengthMs) {
   TitleText text;
   TitleText* out = StartAnswers(title, &text, lengthMs);
-  const SongLengthSettings lengths{SongLoops, SongFadeMs};
   if (const FormatDescription* row = DescriptionOf(kind)) {
     row->fromImage(file, lengths, out, lengthMs);
   }
   FinishAnswers(out, path ? path : "", lengthMs);
 }
 
-void GetFileInfo(const char* path, char* title, int* lengthMs) {
+void GetFileInfo(const SongLengthSettings& lengths, const char* path, char* title, int* lengthMs) {
   bool locked = TakeInfoLock();
   // Play may rewrite CurrentFile meanwhile: describe a copy of it.
   char current[kPathSize];
@@ -89,7 +88,7 @@ void GetFileInfo(const char* path, char* title, int* lengthMs) {
     CopyTextCut(current, sizeof current, CurrentFile);
     path = current;
   }
-  DescribeFile(path, title, lengthMs);
+  DescribeFile(lengths, path, title, lengthMs);
   // A lock this call did not take belongs to another caller.
   if (locked) InfoLock.Release();
 }

@@ -45,15 +45,18 @@ const FormatDescription* DescriptionOf(FileKind kind);
 // Back to the state at load: no current file, InfoLock free.
 void ResetFileInfo();
 
-// Host entry: path null or empty means CurrentFile; title and lengthMs may be null.
-void GetFileInfo(const char* path, char* title, int* lengthMs);
+// The host's entry, with the length settings of the module: path null or empty means
+// CurrentFile; title and lengthMs may be null.
+void GetFileInfo(const SongLengthSettings& lengths, const char* path, char* title, int* lengthMs);
 
 // The work behind GetFileInfo, without the lock. title (kTitleSize bytes) and lengthMs
 // may be null; then that answer is neither computed nor written.
-void DescribeFile(const char* path, char* title, int* lengthMs);
+void DescribeFile(const SongLengthSettings& lengths, const char* path, char* title,
+                  int* lengthMs);
 
 // DescribeFile for a file whose bytes are all in memory: the answers DescribeFile gives
 // for a file of that kind holding them, path serving only the default title.
-void DescribeImage(FileKind kind, ByteView file, const char* path, char* title, int* lengthMs);
+void DescribeImage(const SongLengthSettings& lengths, FileKind kind, ByteView file,
+                   const char* path, char* title, int* lengthMs);
 
 }  // namespace orvela
