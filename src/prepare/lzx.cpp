@@ -28,6 +28,15 @@ size_t FindStream(ByteView image) {
   return 0;
 }
 
+// Where decoding stands between two items: the stream position, the output produced,
+// and the current flag byte with its bits still unused (bit 7 next).
+struct Cursor {
+  size_t s = 0;
+  size_t pos = 0;
+  unsigned flags = 0;
+  unsigned bitsLeft = 0;
+};
+
 // Copies a match inside out. Byte order matters only where the source overlaps the
 // destination; a match at least as far back as it is long is one plain copy.
 inline void CopyMatch(uint8_t* dst, size_t distance, size_t length) {
@@ -41,20 +50,16 @@ inline void CopyMatch(uint8_t* dst, size_t distance, size_t length) {
   }
 }
 
-// Decodes the stream; answers the number of bytes written. The stream ends at its end
-// code, or early at the first thing the image cannot back: a read past the image, an
-// item that would grow the output past outSize (the part that fits is kept), or a
-// distance reaching before the output's first byte.
-size_t DecodeStream(ByteView image, uint8_t* out, size_t outSize) {
-  size_t s = FindStream(image);
-  if (s == 0) return 0;
-  const uint8_t* in = image.data;
-  const size_t end = image.size;
-  if (s >= end) return 0;
-
-  size_t pos = 0;
-  unsigned flags = in[s++];
-  unsigned bitsLeft = 8;
+// Decodes item by item from c, every read and write checked; answers the number of
+// bytes written. The stream ends at its end code, or early at the first thing the
+// image cannot back: a read past the image, an item that would grow the output past
+// outSize (the part that fits is kept), or a distance reaching before the output's
+// first byte.
+size_t DecodeExact(const uint8_t* in, size_t end, uint8_t* out, size_t outSize, Cursor c) {
+  size_t s = c.s;
+  size_t pos = c.pos;
+  unsigned flags = c.flags;
+  unsigned bitsLeft = c.bitsLeft;
 
   for (;;) {
     if (bitsLeft == 0) {
@@ -119,6 +124,143 @@ size_t DecodeStream(ByteView image, uint8_t* out, size_t outSize) {
   }
 }
 
+// The fast loop below runs only while this much input and output lies ahead, so that
+// none of its reads and writes needs a check of its own. One pass reads at most 12
+// stream bytes (a flag byte, a literal run copied as one 8-byte word of which at most
+// 7 bytes count when a match follows, a flag byte inside the match and the match's
+// three data bytes) and writes at most 7 + 256 bytes (the
+// literal word, then the longest match, copied in whole words that end at most at
+// its 256th byte).
+constexpr size_t kInputReserve = 12;
+constexpr size_t kOutputReserve = 264;
+
+// Unaligned word moves through memcpy, which compilers turn into plain loads and stores.
+inline void Copy8(uint8_t* dst, const uint8_t* src) {
+  uint64_t word;
+  std::memcpy(&word, src, 8);
+  std::memcpy(dst, &word, 8);
+}
+inline void Copy16(uint8_t* dst, const uint8_t* src) {
+  uint64_t a;
+  uint64_t b;
+  std::memcpy(&a, src, 8);
+  std::memcpy(&b, src + 8, 8);
+  std::memcpy(dst, &a, 8);
+  std::memcpy(dst + 8, &b, 8);
+}
+
+// A match with room behind it for its last word, which may overshoot by 15 bytes. A word reads only bytes that
+// stand before the word it writes when the distance is at least the word's size, so
+// the copy's result is the byte-by-byte one; nearer matches go byte by byte.
+inline void CopyMatchFast(uint8_t* dst, size_t distance, size_t length) {
+  const uint8_t* src = dst - distance;
+  if (distance >= 16) {
+    Copy16(dst, src);
+    for (size_t i = 16; i < length; i += 16) Copy16(dst + i, src + i);
+  } else if (distance >= 8) {
+    Copy8(dst, src);
+    for (size_t i = 8; i < length; i += 8) Copy8(dst + i, src + i);
+  } else {
+    for (size_t i = 0; i < length; ++i) dst[i] = src[i];
+  }
+}
+
+inline unsigned LeadingZeros(uint32_t x) { return static_cast<unsigned>(__builtin_clz(x)); }
+
+// Decodes from *c while the reserves hold. Flag bits stand at the top of a 32-bit word
+// with zeros below them, so a run of literals is the count of its leading ones and the
+// bits of a match are read off at once, a flag byte taken inside the match included.
+// Answers true when the stream stopped (its end code or a distance before the output's
+// start), with the bytes written in c->pos; false when the exact loop is to go on from
+// *c.
+bool DecodeFast(const uint8_t* in, size_t end, uint8_t* out, size_t outSize, Cursor* c) {
+  if (end < kInputReserve || outSize < kOutputReserve) return false;
+  const size_t sLimit = end - kInputReserve;
+  const size_t posLimit = outSize - kOutputReserve;
+  size_t s = c->s;
+  size_t pos = c->pos;
+  unsigned bits = c->bitsLeft;
+  uint32_t flags = bits == 0 ? 0 : ((c->flags << 24) & ~(0xFFFFFFFFu >> bits));
+  bool stopped = false;
+
+  while (s <= sLimit && pos <= posLimit) {
+    if (bits == 0) {
+      flags = uint32_t{in[s++]} << 24;
+      bits = 8;
+    }
+    // Literals up to the first 0 bit or the end of the flag byte (~flags has ones
+    // below the flag bits, so the count stops there).
+    unsigned run = LeadingZeros(~flags);
+    Copy8(out + pos, in + s);
+    s += run;
+    pos += run;
+    bits -= run;
+    flags <<= run;
+    if (bits == 0) continue;
+
+    // A match: its 0 bit stands on top. It needs one more bit when long, three when
+    // short; when fewer are left, the next flag byte stands at s, ahead of its data.
+    uint32_t ext = flags | (uint32_t{in[s]} << (24 - bits));
+    bool isLong = (ext & 0x40000000u) != 0;
+    unsigned used = isLong ? 2 : 4;
+    unsigned refill = used > bits ? 1 : 0;
+    s += refill;
+    bits = bits + 8 * refill - used;
+    flags = (ext << used) & ~(0xFFFFFFFFu >> bits);
+
+    size_t length;
+    size_t distance;
+    if (!isLong) {
+      length = 2 + ((ext >> 28) & 3);
+      distance = 256 - in[s];
+      s += 1;
+    } else {
+      unsigned word = ReadBE16(in + s);
+      s += 2;
+      distance = 8192 - (word >> 3);
+      length = (word & 7) + 2;
+      if ((word & 7) == 0) {
+        unsigned e = in[s++];
+        if (e == 0) {  // the end code
+          stopped = true;
+          break;
+        }
+        length = e + 1;
+      }
+    }
+    if (distance > pos) {
+      stopped = true;
+      break;
+    }
+    CopyMatchFast(out + pos, distance, length);
+    pos += length;
+  }
+  c->s = s;
+  c->pos = pos;
+  c->flags = flags >> 24;
+  c->bitsLeft = bits;
+  return stopped;
+}
+
+size_t DecodeStream(ByteView image, uint8_t* out, size_t outSize, bool fast) {
+  size_t s = FindStream(image);
+  if (s == 0) return 0;
+  if (s >= image.size) return 0;
+  Cursor c;
+  c.flags = image.data[s];
+  c.s = s + 1;
+  c.bitsLeft = 8;
+  if (fast && DecodeFast(image.data, image.size, out, outSize, &c)) return c.pos;
+  return DecodeExact(image.data, image.size, out, outSize, c);
+}
+
+void Decode(ByteView image, uint8_t* out, uint32_t outSize, bool fast) {
+  size_t produced = DecodeStream(image, out, outSize, fast);
+  // The callers write the announced size whatever the stream gave: what it left
+  // unwritten is zero rather than whatever the heap held.
+  if (produced < outSize) std::memset(out + produced, 0, outSize - produced);
+}
+
 }  // namespace
 
 uint32_t LzxUnpackedSize(ByteView image) {
@@ -130,10 +272,11 @@ uint32_t LzxUnpackedSize(ByteView image) {
 }
 
 void LzxDecode(ByteView image, uint8_t* out, uint32_t outSize) {
-  size_t produced = DecodeStream(image, out, outSize);
-  // The callers write the announced size whatever the stream gave: what it left
-  // unwritten is zero rather than whatever the heap held.
-  if (produced < outSize) std::memset(out + produced, 0, outSize - produced);
+  Decode(image, out, outSize, true);
+}
+
+void LzxDecodeExact(ByteView image, uint8_t* out, uint32_t outSize) {
+  Decode(image, out, outSize, false);
 }
 
 HeapBlock UnpackLzx(ByteView image, uint32_t* size) {
