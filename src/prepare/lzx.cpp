@@ -1,5 +1,6 @@
 #include "prepare/lzx.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace orvela {
@@ -141,28 +142,59 @@ inline void Copy8(uint8_t* dst, const uint8_t* src) {
   std::memcpy(dst, &word, 8);
 }
 inline void Copy16(uint8_t* dst, const uint8_t* src) {
-  uint64_t a;
-  uint64_t b;
-  std::memcpy(&a, src, 8);
-  std::memcpy(&b, src + 8, 8);
-  std::memcpy(dst, &a, 8);
-  std::memcpy(dst + 8, &b, 8);
+  uint8_t word[16];
+  std::memcpy(word, src, 16);
+  std::memcpy(dst, word, 16);
 }
 
-// A match with room behind it for its last word, which may overshoot by 15 bytes. A word reads only bytes that
+// Matches with room behind them for their last words. A word reads only bytes that
 // stand before the word it writes when the distance is at least the word's size, so
 // the copy's result is the byte-by-byte one; nearer matches go byte by byte.
-inline void CopyMatchFast(uint8_t* dst, size_t distance, size_t length) {
+
+// Up to 9 bytes (the short match and the long one without a length byte): one or two
+// words and no loop.
+inline void CopyShortMatch(uint8_t* dst, size_t distance, size_t length) {
   const uint8_t* src = dst - distance;
   if (distance >= 16) {
     Copy16(dst, src);
-    for (size_t i = 16; i < length; i += 16) Copy16(dst + i, src + i);
+  } else if (distance >= 8) {
+    Copy8(dst, src);
+    Copy8(dst + 8, src + 8);
+  } else {
+    for (size_t i = 0; i < length; ++i) dst[i] = src[i];
+  }
+}
+
+// Up to 256 bytes (the long match with its length byte): 64 bytes at once, which most
+// of them need no more than, then the rest.
+inline void CopyLongMatch(uint8_t* dst, size_t distance, size_t length) {
+  const uint8_t* src = dst - distance;
+  if (distance >= 16) {
+    Copy16(dst, src);
+    Copy16(dst + 16, src + 16);
+    Copy16(dst + 32, src + 32);
+    Copy16(dst + 48, src + 48);
+    for (size_t i = 64; i < length; i += 16) Copy16(dst + i, src + i);
   } else if (distance >= 8) {
     Copy8(dst, src);
     for (size_t i = 8; i < length; i += 8) Copy8(dst + i, src + i);
   } else {
     for (size_t i = 0; i < length; ++i) dst[i] = src[i];
   }
+}
+
+// Byte i of word, the 8 bytes read from at - i: the byte at at. A 64-bit build takes it
+// out of the word, since loading it would put a load between one item's flag bits and
+// the next one's; a 32-bit build has no 64-bit shift to spare and loads it.
+inline uint32_t NextByte(uint64_t word, unsigned i, const uint8_t* at) {
+#if UINTPTR_MAX > 0xFFFFFFFFu && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  (void)at;
+  return static_cast<uint32_t>(word >> (8 * i)) & 0xFF;
+#else
+  (void)word;
+  (void)i;
+  return *at;
+#endif
 }
 
 inline unsigned LeadingZeros(uint32_t x) { return static_cast<unsigned>(__builtin_clz(x)); }
@@ -175,68 +207,82 @@ inline unsigned LeadingZeros(uint32_t x) { return static_cast<unsigned>(__builti
 // *c.
 bool DecodeFast(const uint8_t* in, size_t end, uint8_t* out, size_t outSize, Cursor* c) {
   if (end < kInputReserve || outSize < kOutputReserve) return false;
-  const size_t sLimit = end - kInputReserve;
-  const size_t posLimit = outSize - kOutputReserve;
-  size_t s = c->s;
-  size_t pos = c->pos;
+  // Pointers rather than offsets: the 32-bit build has registers for little more than
+  // the loop's own state.
+  const uint8_t* ip = in + c->s;
+  const uint8_t* const ipLimit = in + (end - kInputReserve);
+  uint8_t* op = out + c->pos;
+  uint8_t* const opLimit = out + (outSize - kOutputReserve);
   unsigned bits = c->bitsLeft;
   uint32_t flags = bits == 0 ? 0 : ((c->flags << 24) & ~(0xFFFFFFFFu >> bits));
   bool stopped = false;
 
-  while (s <= sLimit && pos <= posLimit) {
+  while (ip <= ipLimit && op <= opLimit) {
     if (bits == 0) {
-      flags = uint32_t{in[s++]} << 24;
+      flags = uint32_t{*ip++} << 24;
       bits = 8;
     }
     // Literals up to the first 0 bit or the end of the flag byte (~flags has ones
     // below the flag bits, so the count stops there).
     unsigned run = LeadingZeros(~flags);
-    Copy8(out + pos, in + s);
-    s += run;
-    pos += run;
+    uint64_t ahead;
+    std::memcpy(&ahead, ip, 8);
+    std::memcpy(op, &ahead, 8);
+    ip += run;
+    op += run;
     bits -= run;
     flags <<= run;
     if (bits == 0) continue;
 
     // A match: its 0 bit stands on top. It needs one more bit when long, three when
-    // short; when fewer are left, the next flag byte stands at s, ahead of its data.
-    uint32_t ext = flags | (uint32_t{in[s]} << (24 - bits));
+    // short; when fewer are left, the next flag byte stands at ip, ahead of its data.
+    uint32_t next = NextByte(ahead, run, ip);
+    uint32_t ext = flags | (next << (24 - bits));
+    // The flag state after either form is worked out from the bit count alone, so the
+    // form's bit only chooses between them.
     bool isLong = (ext & 0x40000000u) != 0;
-    unsigned used = isLong ? 2 : 4;
-    unsigned refill = used > bits ? 1 : 0;
-    s += refill;
-    bits = bits + 8 * refill - used;
-    flags = (ext << used) & ~(0xFFFFFFFFu >> bits);
+    unsigned longRefill = bits < 2 ? 1 : 0;
+    unsigned shortRefill = bits < 4 ? 1 : 0;
+    unsigned longBits = bits + 8 * longRefill - 2;
+    unsigned shortBits = bits + 8 * shortRefill - 4;
+    uint32_t longFlags = (ext << 2) & ~(0xFFFFFFFFu >> longBits);
+    uint32_t shortFlags = (ext << 4) & ~(0xFFFFFFFFu >> shortBits);
+    ip += isLong ? longRefill : shortRefill;
+    bits = isLong ? longBits : shortBits;
+    flags = isLong ? longFlags : shortFlags;
 
     size_t length;
     size_t distance;
     if (!isLong) {
       length = 2 + ((ext >> 28) & 3);
-      distance = 256 - in[s];
-      s += 1;
+      distance = 256 - ip[0];
+      ip += 1;
     } else {
-      unsigned word = ReadBE16(in + s);
-      s += 2;
+      unsigned word = ReadBE16(ip);
+      ip += 2;
       distance = 8192 - (word >> 3);
       length = (word & 7) + 2;
       if ((word & 7) == 0) {
-        unsigned e = in[s++];
-        if (e == 0) {  // the end code
-          stopped = true;
+        unsigned e = *ip++;
+        if (e == 0 || distance > static_cast<size_t>(op - out)) {
+          stopped = true;  // the end code, or a distance before the output's start
           break;
         }
         length = e + 1;
+        CopyLongMatch(op, distance, length);
+        op += length;
+        continue;
       }
     }
-    if (distance > pos) {
+    if (distance > static_cast<size_t>(op - out)) {
       stopped = true;
       break;
     }
-    CopyMatchFast(out + pos, distance, length);
-    pos += length;
+    CopyShortMatch(op, distance, length);
+    op += length;
   }
-  c->s = s;
-  c->pos = pos;
+  c->s = static_cast<size_t>(ip - in);
+  c->pos = static_cast<size_t>(op - out);
   c->flags = flags >> 24;
   c->bitsLeft = bits;
   return stopped;
