@@ -135,7 +135,10 @@ size_t DecodeExact(const uint8_t* in, size_t end, uint8_t* out, size_t outSize, 
 constexpr size_t kInputReserve = 12;
 constexpr size_t kOutputReserve = 264;
 
-// Unaligned word moves through memcpy, which compilers turn into plain loads and stores.
+// Unaligned word moves through memcpy, which compilers turn into plain loads and
+// stores. A 32-bit build moves 4 bytes at a time, each word stored before the next is
+// loaded, so that a move needs one register and none of the loop's state is spilled.
+#if UINTPTR_MAX > 0xFFFFFFFFu
 inline void Copy8(uint8_t* dst, const uint8_t* src) {
   uint64_t word;
   std::memcpy(&word, src, 8);
@@ -146,6 +149,21 @@ inline void Copy16(uint8_t* dst, const uint8_t* src) {
   std::memcpy(word, src, 16);
   std::memcpy(dst, word, 16);
 }
+#else
+inline void Copy4(uint8_t* dst, const uint8_t* src) {
+  uint32_t word;
+  std::memcpy(&word, src, 4);
+  std::memcpy(dst, &word, 4);
+}
+inline void Copy8(uint8_t* dst, const uint8_t* src) {
+  Copy4(dst, src);
+  Copy4(dst + 4, src + 4);
+}
+inline void Copy16(uint8_t* dst, const uint8_t* src) {
+  Copy8(dst, src);
+  Copy8(dst + 8, src + 8);
+}
+#endif
 
 // Matches with room behind them for their last words. A word reads only bytes that
 // stand before the word it writes when the distance is at least the word's size, so
@@ -186,6 +204,19 @@ inline void CopyLongMatch(uint8_t* dst, size_t distance, size_t length) {
 // Byte i of word, the 8 bytes read from at - i: the byte at at. A 64-bit build takes it
 // out of the word, since loading it would put a load between one item's flag bits and
 // the next one's; a 32-bit build has no 64-bit shift to spare and loads it.
+// The 8 bytes from src on copied to dst, as the word they make in a 64-bit build.
+inline uint64_t CopyLiterals(uint8_t* dst, const uint8_t* src) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+  uint64_t word;
+  std::memcpy(&word, src, 8);
+  std::memcpy(dst, &word, 8);
+  return word;
+#else
+  Copy8(dst, src);
+  return 0;
+#endif
+}
+
 inline uint32_t NextByte(uint64_t word, unsigned i, const uint8_t* at) {
 #if UINTPTR_MAX > 0xFFFFFFFFu && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   (void)at;
@@ -225,9 +256,7 @@ bool DecodeFast(const uint8_t* in, size_t end, uint8_t* out, size_t outSize, Cur
     // Literals up to the first 0 bit or the end of the flag byte (~flags has ones
     // below the flag bits, so the count stops there).
     unsigned run = LeadingZeros(~flags);
-    uint64_t ahead;
-    std::memcpy(&ahead, ip, 8);
-    std::memcpy(op, &ahead, 8);
+    uint64_t ahead = CopyLiterals(op, ip);
     ip += run;
     op += run;
     bits -= run;
@@ -238,9 +267,11 @@ bool DecodeFast(const uint8_t* in, size_t end, uint8_t* out, size_t outSize, Cur
     // short; when fewer are left, the next flag byte stands at ip, ahead of its data.
     uint32_t next = NextByte(ahead, run, ip);
     uint32_t ext = flags | (next << (24 - bits));
-    // The flag state after either form is worked out from the bit count alone, so the
-    // form's bit only chooses between them.
     bool isLong = (ext & 0x40000000u) != 0;
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    // The flag state after either form worked out from the bit count alone, so that
+    // the form's bit only chooses between the two; the 32-bit build has not the
+    // registers for both and works out the one it needs.
     unsigned longRefill = bits < 2 ? 1 : 0;
     unsigned shortRefill = bits < 4 ? 1 : 0;
     unsigned longBits = bits + 8 * longRefill - 2;
@@ -250,6 +281,13 @@ bool DecodeFast(const uint8_t* in, size_t end, uint8_t* out, size_t outSize, Cur
     ip += isLong ? longRefill : shortRefill;
     bits = isLong ? longBits : shortBits;
     flags = isLong ? longFlags : shortFlags;
+#else
+    unsigned used = isLong ? 2 : 4;
+    unsigned refill = used > bits ? 1 : 0;
+    ip += refill;
+    bits = bits + 8 * refill - used;
+    flags = (ext << used) & ~(0xFFFFFFFFu >> bits);
+#endif
 
     size_t length;
     size_t distance;
