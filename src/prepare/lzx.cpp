@@ -183,27 +183,18 @@ inline void CopyShortMatch(uint8_t* dst, size_t distance, size_t length) {
   }
 }
 
-// Up to 256 bytes (the long match with its length byte): 64 bytes at once, which most
-// of them need no more than, then the rest.
+// Up to 256 bytes (the long match with its length byte).
 inline void CopyLongMatch(uint8_t* dst, size_t distance, size_t length) {
   const uint8_t* src = dst - distance;
   if (distance >= 16) {
-    Copy16(dst, src);
-    Copy16(dst + 16, src + 16);
-    Copy16(dst + 32, src + 32);
-    Copy16(dst + 48, src + 48);
-    for (size_t i = 64; i < length; i += 16) Copy16(dst + i, src + i);
+    for (size_t i = 0; i < length; i += 16) Copy16(dst + i, src + i);
   } else if (distance >= 8) {
-    Copy8(dst, src);
-    for (size_t i = 8; i < length; i += 8) Copy8(dst + i, src + i);
+    for (size_t i = 0; i < length; i += 8) Copy8(dst + i, src + i);
   } else {
     for (size_t i = 0; i < length; ++i) dst[i] = src[i];
   }
 }
 
-// Byte i of word, the 8 bytes read from at - i: the byte at at. A 64-bit build takes it
-// out of the word, since loading it would put a load between one item's flag bits and
-// the next one's; a 32-bit build has no 64-bit shift to spare and loads it.
 // The 8 bytes from src on copied to dst, as the word they make in a 64-bit build.
 inline uint64_t CopyLiterals(uint8_t* dst, const uint8_t* src) {
 #if UINTPTR_MAX > 0xFFFFFFFFu
@@ -217,6 +208,9 @@ inline uint64_t CopyLiterals(uint8_t* dst, const uint8_t* src) {
 #endif
 }
 
+// Byte i of word, the 8 bytes read from at - i: the byte at at. A 64-bit build takes it
+// out of the word, since loading it would put a load between one item's flag bits and
+// the next one's; a 32-bit build has no 64-bit shift to spare and loads it.
 inline uint32_t NextByte(uint64_t word, unsigned i, const uint8_t* at) {
 #if UINTPTR_MAX > 0xFFFFFFFFu && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   (void)at;
