@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/lzx.h"
 #include "lzx_bench_data.h"
-#include "prepare/lzx.h"
 
 namespace {
 

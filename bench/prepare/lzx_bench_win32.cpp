@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "lzx_bench_data.h"
-#include "prepare/lzx.h"
+#include "formats/lzx.h"
 
 namespace {
 
