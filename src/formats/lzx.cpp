@@ -129,9 +129,8 @@ size_t DecodeExact(const uint8_t* in, size_t end, uint8_t* out, size_t outSize, 
 // none of its reads and writes needs a check of its own. One pass reads at most 12
 // stream bytes (a flag byte, a literal run copied as one 8-byte word of which at most
 // 7 bytes count when a match follows, a flag byte inside the match and the match's
-// three data bytes) and writes at most 7 + 256 bytes (the
-// literal word, then the longest match, copied in whole words that end at most at
-// its 256th byte).
+// three data bytes) and writes at most 7 + 256 bytes (the literal word, then the
+// longest match, copied in whole words that end at most at its 256th byte).
 constexpr size_t kInputReserve = 12;
 constexpr size_t kOutputReserve = 264;
 
