@@ -7,7 +7,9 @@
 #include "info/title_text.h"
 #include "mdc/convert.h"
 #include "nsf/nsf_song.h"
+#include "platform/code_page.h"
 #include "platform/platform.h"
+#include "settings/configuration.h"
 
 namespace orvela {
 
@@ -34,24 +36,38 @@ TitleText* StartAnswers(char* title, TitleText* text, int* lengthMs) {
   return text;
 }
 
-// What the format did not give becomes the default.
-void FinishAnswers(TitleText* title, const char* path, int* lengthMs) {
-  if (title && title->length == 0) SetPathTitle(*title, path);
+TitleText* StartWideAnswers(char16_t* title, size_t capacity, TitleText* text, int* lengthMs) {
+  if (lengthMs) *lengthMs = 0;
+  if (!title || capacity == 0) return nullptr;
+  *text = StartWideTitle(title, capacity);
+  return text;
+}
+
+// What the format did not give becomes the default: the host's own path, in the form
+// the host handed it.
+void FinishAnswers(TitleText* title, const char* path, const char16_t* hostPath,
+                   int* lengthMs) {
+  if (title && title->length == 0) {
+    if (title->wide) {
+      SetWidePathTitle(*title, hostPath ? hostPath : u"");
+    } else {
+      SetPathTitle(*title, path);
+    }
+  }
   if (lengthMs && *lengthMs == 0) *lengthMs = kDefaultLengthMs;
 }
 
-}  // namespace
-
-void ResetFileInfo() {
-  CurrentFile[0] = '\0';
-  InfoLock.Release();
+// The X68000 formats carry Shift-JIS whatever system they are played on; the console
+// formats' tags are in whatever code page their collection chose.
+unsigned TitleCodePage(FileKind kind) {
+  return kind == FileKind::Mdx || kind == FileKind::Mdc ? kShiftJisCodePage : TagCodePage;
 }
 
-void DescribeFile(const char* path, char* title, int* lengthMs) {
+void DescribePath(const char* path, TitleText* out, const char16_t* hostPath, int* lengthMs) {
   if (!path) path = "";
-  TitleText text;
-  TitleText* out = StartAnswers(title, &text, lengthMs);
-  switch (KindOfPath(path)) {
+  FileKind kind = KindOfPath(path);
+  if (out) out->codePage = TitleCodePage(kind);
+  switch (kind) {
     case FileKind::Mdx:
       if (out) ReadMdxTitle(path, *out);
       if (lengthMs) ReadSongLength(path, nullptr, lengthMs);
@@ -73,12 +89,12 @@ void DescribeFile(const char* path, char* title, int* lengthMs) {
     case FileKind::Other:
       break;
   }
-  FinishAnswers(out, path, lengthMs);
+  FinishAnswers(out, path, hostPath, lengthMs);
 }
 
-void DescribeImage(FileKind kind, ByteView file, const char* path, char* title, int* lengthMs) {
-  TitleText text;
-  TitleText* out = StartAnswers(title, &text, lengthMs);
+void DescribeBytes(FileKind kind, ByteView file, const char* path, TitleText* out,
+                   const char16_t* hostPath, int* lengthMs) {
+  if (out) out->codePage = TitleCodePage(kind);
   uint32_t offset = 0;
   switch (kind) {
     case FileKind::Mdx:
@@ -103,8 +119,40 @@ void DescribeImage(FileKind kind, ByteView file, const char* path, char* title, 
     case FileKind::Other:
       break;
   }
-  FinishAnswers(out, path ? path : "", lengthMs);
+  FinishAnswers(out, path ? path : "", hostPath, lengthMs);
 }
+
+}  // namespace
+
+void ResetFileInfo() {
+  CurrentFile[0] = '\0';
+  InfoLock.Release();
+}
+
+void DescribeFile(const char* path, char* title, int* lengthMs) {
+  TitleText text;
+  DescribePath(path, StartAnswers(title, &text, lengthMs), nullptr, lengthMs);
+}
+
+void DescribeImage(FileKind kind, ByteView file, const char* path, char* title, int* lengthMs) {
+  TitleText text;
+  DescribeBytes(kind, file, path, StartAnswers(title, &text, lengthMs), nullptr, lengthMs);
+}
+
+void DescribeFileWide(const char* path, const char16_t* hostPath, char16_t* title,
+                      size_t capacity, int* lengthMs) {
+  TitleText text;
+  DescribePath(path, StartWideAnswers(title, capacity, &text, lengthMs), hostPath, lengthMs);
+}
+
+void DescribeImageWide(FileKind kind, ByteView file, const char16_t* hostPath, char16_t* title,
+                       size_t capacity, int* lengthMs) {
+  TitleText text;
+  DescribeBytes(kind, file, "", StartWideAnswers(title, capacity, &text, lengthMs), hostPath,
+                lengthMs);
+}
+
+bool TakeInfoLockBounded() { return TakeInfoLock(); }
 
 void GetFileInfo(const char* path, char* title, int* lengthMs) {
   bool locked = TakeInfoLock();

@@ -39,4 +39,17 @@ void DescribeFile(const char* path, char* title, int* lengthMs);
 // for a file of that kind holding them, path serving only the default title.
 void DescribeImage(FileKind kind, ByteView file, const char* path, char* title, int* lengthMs);
 
+// The title in UTF-16 for the host's Unicode record (capacity units with the NUL): the
+// file read through path (an ANSI path the module can open), the default title made
+// of hostPath, the host's own UTF-16 path. The length as DescribeFile gives it.
+void DescribeFileWide(const char* path, const char16_t* hostPath, char16_t* title,
+                      size_t capacity, int* lengthMs);
+// The same for a file whose bytes are all in memory, of the given kind.
+void DescribeImageWide(FileKind kind, ByteView file, const char16_t* hostPath, char16_t* title,
+                       size_t capacity, int* lengthMs);
+
+// Takes InfoLock as GetFileInfo does, waiting at most kInfoLockWaitMs; false when the
+// wait ran out (the caller then goes on without it and must not release it).
+bool TakeInfoLockBounded();
+
 }  // namespace orvela

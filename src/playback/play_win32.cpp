@@ -71,10 +71,21 @@ DriverPlayer* CreatePlayer(const char* path) {
   return player;
 }
 
-int Play(const char* path) {
+int Play(const char* path) { return PlayHostPath(path, nullptr); }
+
+int PlayHostPath(const void* hostPath, HostPathResolver resolve) {
+  auto* path = static_cast<const char*>(hostPath);
   // The host's paths stop at 259 characters; a longer one cannot be recorded whole.
-  if (!path || strnlen(path, kPathSize) >= kPathSize) return -1;
+  if (!resolve && (!path || strnlen(path, kPathSize) >= kPathSize)) return -1;
   if (!PlayIdle.Take()) return 1;
+  char resolved[kPathSize];
+  if (resolve) {
+    if (!hostPath || !resolve(hostPath, resolved)) {
+      PlayIdle.Release();
+      return -1;
+    }
+    path = resolved;
+  }
   CopyText(CurrentFile, kPathSize, path);
   int length = 0;
   GetFileInfo(nullptr, nullptr, &length);

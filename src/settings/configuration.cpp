@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/code_page.h"
 #include "settings/paths.h"
 
 namespace orvela {
@@ -14,6 +15,8 @@ char IniPath[kPathSize];
 char MDXDRVPath[kPathSize];
 int SongLoops;
 int SongFadeMs;
+int UnicodeHost;
+unsigned TagCodePage;
 
 namespace {
 
@@ -32,8 +35,8 @@ void AppendHostPair(size_t* position, const char* extensions, const char* descri
 
 // A key holding a plain decimal number from 0 to max. Anything else (missing, empty, a
 // sign, a blank inside, any other character, a number out of range, a value too long
-// for the buffer to tell) reads as 0, the default of both song length settings: a typo
-// leaves the lengths as they were rather than guessing.
+// for the buffer to tell) reads as 0, the default of every numeric setting: a typo
+// leaves the setting at its default rather than guessing.
 int ReadNumberUpTo(IniReader reader, void* context, const char* key, int max) {
   char value[16] = "";
   reader(key, "", value, sizeof value, context);
@@ -56,6 +59,8 @@ void ClearReadSettings() {
   std::memset(MDXDRVPath, 0, sizeof MDXDRVPath);
   SongLoops = 0;
   SongFadeMs = 0;
+  UnicodeHost = 0;
+  TagCodePage = kSystemCodePage;
 }
 
 }  // namespace
@@ -122,6 +127,10 @@ void BuildConfiguration(IniReader reader, void* context) {
 
   SongLoops = ReadNumberUpTo(reader, context, "SongLoops", kSongLoopsMax);
   SongFadeMs = ReadNumberUpTo(reader, context, "SongFadeMs", kSongFadeMsMax);
+  UnicodeHost = ReadNumberUpTo(reader, context, "UnicodeHost", 1);
+  unsigned tagCodePage =
+      static_cast<unsigned>(ReadNumberUpTo(reader, context, "TagCodePage", kCodePageMax));
+  TagCodePage = IsKnownCodePage(tagCodePage) ? tagCodePage : kSystemCodePage;
 }
 
 bool SetIniPathFromLibrary(const char* libraryFullPath) {

@@ -37,6 +37,14 @@ constexpr int kSongFadeMsMax = 600000;
 extern int SongLoops;
 extern int SongFadeMs;
 
+// UnicodeHost 1 hands the host the Unicode record (UTF-16 paths and titles, for hosts
+// that know it); 0, the default and what any other value reads as, the ANSI record.
+// TagCodePage decodes the NSF, SPC and GYM tags for the Unicode record's titles: a code
+// page the system has, else 0, the system's own.
+extern int UnicodeHost;
+extern unsigned TagCodePage;
+constexpr unsigned kCodePageMax = 65535;
+
 // Reads one key of the section into buffer (size bytes with the NUL), default when
 // missing; answers the number of characters copied.
 using IniReader = int (*)(const char* key, const char* defaultValue, char* buffer,
