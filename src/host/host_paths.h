@@ -29,7 +29,9 @@ AnsiPathWay AnsiPathForReading(const wchar_t* path, ShortNameLookup lookup, char
 // For Play: as for reading, and where that finds none, a copy of the song in the scratch
 // folder under a scratch name, with its PDX bank copied beside it when the bank lies
 // beside the song (the song's name for it rewritten to the copy's). The copies of the
-// previous such Play go first.
+// previous such Play go first. A song reached as it is or by its short name is copied
+// too when its bank lies beside it under a Shift-JIS name only the wide functions
+// find (a Japanese name on a Western system).
 AnsiPathWay AnsiPathForPlaying(const wchar_t* path, ShortNameLookup lookup, char* ansiPath);
 
 }  // namespace orvela

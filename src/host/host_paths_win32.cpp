@@ -152,6 +152,31 @@ bool RenameBank(FileKind kind, std::vector<uint8_t>* song, size_t at, size_t len
   return true;
 }
 
+// Where the song is read as it is or by its short name, the search beside it looks for
+// the bank by the song's bytes for its name, read in the system's code page. A bank
+// whose Shift-JIS name that code page cannot hold lies there all the same, and only
+// the wide functions find it: then the song and the bank go as copies.
+bool BankOnlyWideFinds(const wchar_t* path, const char* ansiPath) {
+  std::wstring songPath = path;
+  std::string ext = AsciiExtension(songPath);
+  FileKind kind = KindOfPath(("song." + ext).c_str());
+  std::vector<uint8_t> song;
+  if ((kind != FileKind::Mdx && kind != FileKind::Mdc) || !LoadWide(songPath, &song)) return false;
+  size_t at = 0;
+  size_t length = 0;
+  bool named = (kind == FileKind::Mdx && MdxBankName(song, &at, &length)) ||
+               (kind == FileKind::Mdc && MdcBankName(song, &at, &length));
+  if (!named || length == 0 || length >= kPathSize) return false;
+  std::string beside(ansiPath, FileNameOf(ansiPath) - ansiPath);
+  beside.append(reinterpret_cast<const char*>(song.data() + at), length);
+  if (GetFileAttributesA(beside.c_str()) != INVALID_FILE_ATTRIBUTES ||
+      GetFileAttributesA((beside + ".PDX").c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return false;
+  }
+  std::vector<uint8_t> bank;
+  return LoadBankBeside(songPath, song.data() + at, length, &bank);
+}
+
 bool CopyForDriver(const wchar_t* path, char* ansiPath) {
   std::wstring songPath = path;
   std::string ext = AsciiExtension(songPath);
@@ -197,7 +222,10 @@ AnsiPathWay AnsiPathForReading(const wchar_t* path, ShortNameLookup lookup, char
 AnsiPathWay AnsiPathForPlaying(const wchar_t* path, ShortNameLookup lookup, char* ansiPath) {
   DeleteCopyScratch();
   AnsiPathWay way = AnsiPathForReading(path, lookup, ansiPath);
-  if (way != AnsiPathWay::None) return way;
+  if (way != AnsiPathWay::None) {
+    if (BankOnlyWideFinds(path, ansiPath) && CopyForDriver(path, ansiPath)) return AnsiPathWay::Copy;
+    return way;
+  }
   if (CopyForDriver(path, ansiPath)) return AnsiPathWay::Copy;
   ansiPath[0] = '\0';
   return AnsiPathWay::None;

@@ -167,6 +167,33 @@ TEST_F(HostPaths, WithoutShortNamesTheSongAndItsBankAreCopied) {
   }
 }
 
+TEST_F(HostPaths, ABankOnlyItsShiftJisNameFindsIsCopiedWithTheSong) {
+  struct Case {
+    std::vector<std::wstring> folders;
+    ShortNameLookup lookup;
+  } cases[] = {
+      {{L"plain"}, &SystemShortName},   // the song's path as it is
+      {{L"悪魔城"}, &SystemShortName},  // by its short name
+  };
+  for (const Case& c : cases) {
+    std::wstring folder = WideFolder(dir_.Path(), c.folders);
+    std::wstring song = folder + L"song.mdx";
+    Bytes body = test::MdxBody(300);
+    WriteWide(song, test::MdxFile("T\r\n", kShiftJisBank, body));
+    WriteWide(folder + kWideBank, bank_);
+    char ansi[kPathSize];
+    ASSERT_NE(AnsiPathWay::None, AnsiPathForReading(song.c_str(), c.lookup, ansi));
+    ASSERT_EQ(AnsiPathWay::Copy, AnsiPathForPlaying(song.c_str(), c.lookup, ansi));
+    Bytes copiedBank;
+    ASSERT_TRUE(ReadAnsi(CopyBankScratchSlot, &copiedBank));
+    EXPECT_EQ(bank_, copiedBank);
+    // With the bank gone, nothing needs copying.
+    DeleteFileW((folder + kWideBank).c_str());
+    EXPECT_NE(AnsiPathWay::Copy, AnsiPathForPlaying(song.c_str(), c.lookup, ansi));
+    EXPECT_EQ('\0', CopySongScratchSlot[0]);
+  }
+}
+
 TEST_F(HostPaths, ANewCopyTakesThePlaceOfTheLastOne) {
   std::wstring folder = WideFolder(dir_.Path(), {L"悪魔城"});
   std::wstring first = folder + L"一.nsf";
