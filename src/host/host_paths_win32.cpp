@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "host/host_paths.h"
-#include "mdc/mdc_layout.h"
+#include "formats/mdc_layout.h"
+#include "formats/mdx_file.h"
 #include "platform/bounded.h"
 #include "platform/code_page.h"
 #include "prepare/scratch.h"
@@ -111,16 +112,11 @@ bool LoadBankBeside(const std::wstring& songPath, const uint8_t* name, size_t na
   return LoadWide(candidate, bank) || LoadWide(candidate + L".PDX", bank);
 }
 
-// An MDX song names its bank between the title's 0x1A and the next NUL.
 bool MdxBankName(const std::vector<uint8_t>& song, size_t* at, size_t* length) {
-  const uint8_t* begin = song.data();
-  const void* end = std::memchr(begin, 0x1A, song.size());
-  if (!end) return false;
-  size_t from = static_cast<const uint8_t*>(end) - begin + 1;
-  const void* nul = std::memchr(begin + from, 0x00, song.size() - from);
-  if (!nul) return false;
-  *at = from;
-  *length = static_cast<const uint8_t*>(nul) - (begin + from);
+  MdxParts parts;
+  if (!SplitMdx(ByteView(song.data(), song.size()), &parts)) return false;
+  *at = static_cast<size_t>(parts.pdxName.data - song.data());
+  *length = parts.pdxName.size;
   return true;
 }
 

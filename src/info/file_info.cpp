@@ -1,12 +1,8 @@
-// GetFileInfo and the dispatch by extension behind it.
+// GetFileInfo and the description table behind it: one row per kind of file.
 #include "info/file_info.h"
 
-#include "info/info_parsers.h"
 #include "info/info_readers.h"
-#include "info/song_length.h"
 #include "info/title_text.h"
-#include "mdc/convert.h"
-#include "nsf/nsf_song.h"
 #include "platform/code_page.h"
 #include "platform/platform.h"
 #include "settings/configuration.h"
@@ -57,72 +53,48 @@ void FinishAnswers(TitleText* title, const char* path, const char16_t* hostPath,
   if (lengthMs && *lengthMs == 0) *lengthMs = kDefaultLengthMs;
 }
 
-// The X68000 formats carry Shift-JIS whatever system they are played on; the console
-// formats' tags are in whatever code page their collection chose.
-unsigned TitleCodePage(FileKind kind) {
-  return kind == FileKind::Mdx || kind == FileKind::Mdc ? kShiftJisCodePage : TagCodePage;
+// Adding a kind of file: a row here and the format's describers (info_readers.h).
+constexpr FormatDescription kDescriptions[] = {
+    {FileKind::Mdx, &DescribeMdx, &DescribeMdxImage, true},
+    {FileKind::Mdc, &DescribeMdc, &DescribeMdcImage, true},
+    {FileKind::Nsf, &DescribeNsf, &DescribeNsfImage, false},
+    {FileKind::Spc, &DescribeSpc, &DescribeSpcImage, false},
+    {FileKind::Gym, &DescribeGym, &DescribeGymImage, false},
+};
+
+// A wide title decodes the file's text: the X68000 formats carry Shift-JIS whatever
+// system they are played on; the console formats' tags are in whatever code page their
+// collection chose.
+void SetTitleCodePage(const FormatDescription* row, TitleText* title) {
+  if (title) title->codePage = row && row->shiftJisText ? kShiftJisCodePage : TagCodePage;
 }
 
 void DescribePath(const char* path, TitleText* out, const char16_t* hostPath, int* lengthMs) {
   if (!path) path = "";
-  FileKind kind = KindOfPath(path);
-  if (out) out->codePage = TitleCodePage(kind);
-  switch (kind) {
-    case FileKind::Mdx:
-      if (out) ReadMdxTitle(path, *out);
-      if (lengthMs) ReadSongLength(path, nullptr, lengthMs);
-      break;
-    case FileKind::Mdc:
-      if (out) ReadMdcTitle(path, *out);
-      // Timed as the MDX song the conversion makes of it, translated in memory.
-      if (lengthMs) ReadSongLength(path, &TranslateMdcToMdx, lengthMs);
-      break;
-    case FileKind::Nsf:
-      if (out) ReadNsfTitle(path, *out);
-      break;
-    case FileKind::Spc:
-      DescribeSpc(path, out, lengthMs);
-      break;
-    case FileKind::Gym:
-      DescribeGym(path, out, lengthMs);
-      break;
-    case FileKind::Other:
-      break;
-  }
+  const SongLengthSettings lengths{SongLoops, SongFadeMs};
+  const FormatDescription* row = DescriptionOf(KindOfPath(path));
+  SetTitleCodePage(row, out);
+  if (row) row->fromFile(path, lengths, out, lengthMs);
   FinishAnswers(out, path, hostPath, lengthMs);
 }
 
 void DescribeBytes(FileKind kind, ByteView file, const char* path, TitleText* out,
                    const char16_t* hostPath, int* lengthMs) {
-  if (out) out->codePage = TitleCodePage(kind);
-  uint32_t offset = 0;
-  switch (kind) {
-    case FileKind::Mdx:
-      if (out) MdxTitleFrom(file, *out);
-      if (lengthMs) SongLengthFrom(file, nullptr, lengthMs);
-      break;
-    case FileKind::Mdc:
-      if (out && MdcTitleOffset(file, &offset)) MdcTitleFrom(file.From(offset), *out);
-      if (lengthMs) SongLengthFrom(file, &TranslateMdcToMdx, lengthMs);
-      break;
-    case FileKind::Nsf:
-      if (out) NsfTitleFrom(file, CurrentSong(), *out);
-      break;
-    case FileKind::Spc:
-      if (out) SpcTitleFrom(file, *out);
-      if (lengthMs) SpcLengthFrom(file, lengthMs);
-      break;
-    case FileKind::Gym:
-      if (out) GymTitleFrom(file, *out);
-      if (lengthMs) GymLengthFrom(file, lengthMs);
-      break;
-    case FileKind::Other:
-      break;
-  }
+  const SongLengthSettings lengths{SongLoops, SongFadeMs};
+  const FormatDescription* row = DescriptionOf(kind);
+  SetTitleCodePage(row, out);
+  if (row) row->fromImage(file, lengths, out, lengthMs);
   FinishAnswers(out, path ? path : "", hostPath, lengthMs);
 }
 
 }  // namespace
+
+const FormatDescription* DescriptionOf(FileKind kind) {
+  for (const FormatDescription& row : kDescriptions) {
+    if (row.kind == kind) return &row;
+  }
+  return nullptr;
+}
 
 void ResetFileInfo() {
   CurrentFile[0] = '\0';
