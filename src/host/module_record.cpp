@@ -1,11 +1,19 @@
-#include "settings/configuration.h"
 #include "host/entries.h"
+#include "host/module_configuration.h"
 #include "host/module_record.h"
 #include "host/unicode_entries.h"
 #include "info/file_info.h"
 #include "playback/playback.h"
 
 namespace orvela {
+
+Configuration ModuleConfiguration;
+
+int PlayEntry(const char* path) { return Play(ModuleConfiguration, path); }
+
+void GetFileInfoEntry(const char* path, char* title, int* lengthMs) {
+  GetFileInfo(ModuleConfiguration.songLengths, path, title, lengthMs);
+}
 
 namespace {
 
@@ -19,17 +27,17 @@ InputModule InputModuleRecord = {
     kModuleDescription,
     nullptr,
     nullptr,
-    HostFileTypes,
+    ModuleConfiguration.hostFileTypes,
     1,
     0,
     &Config,
     &About,
     &Init,
     &Quit,
-    &GetFileInfo,
+    &GetFileInfoEntry,
     &InfoBox,
     &IsOurFile,
-    &Play,
+    &PlayEntry,
     &Pause,
     &UnPause,
     &IsPaused,
@@ -51,7 +59,7 @@ UnicodeInputModule UnicodeInputModuleRecord = {
     kModuleDescription,
     nullptr,
     nullptr,
-    HostFileTypes,
+    ModuleConfiguration.hostFileTypes,
     1,
     0,
     &Config,

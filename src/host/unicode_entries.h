@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/host_paths.h"
+#include "settings/configuration.h"
 
 namespace orvela {
 
@@ -13,9 +14,12 @@ int PlayUnicode(const wchar_t* path);
 // Quit, then the copies the Unicode Play made go.
 void QuitUnicode();
 
-// The same with the short-name lookup handed in (the entries use the system's).
-void DescribeHostPath(const wchar_t* path, ShortNameLookup lookup, wchar_t* title, int* lengthMs);
-int PlayHostPathWith(const wchar_t* path, ShortNameLookup lookup);
+// The same with the settings and the short-name lookup handed in (the entries use the
+// module's settings and the system's lookup).
+void DescribeHostPath(const Configuration& configuration, const wchar_t* path,
+                      ShortNameLookup lookup, wchar_t* title, int* lengthMs);
+int PlayHostPathWith(const Configuration& configuration, const wchar_t* path,
+                     ShortNameLookup lookup);
 
 // The path the Unicode Play received last, for GetFileInfo with no path.
 const wchar_t* CurrentHostFile();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/entries.h"
+#include "host/module_configuration.h"
 #include "host/unicode_entries.h"
 #include "hostapi/input_module.h"
 #include "info/file_info.h"
@@ -39,7 +40,8 @@ FileKind KindOfWidePath(const wchar_t* path) {
 }
 
 // A file the ANSI side cannot open is read here, whole, with the wide functions.
-void DescribeUnreachable(const wchar_t* path, wchar_t* title, int* lengthMs) {
+void DescribeUnreachable(const Configuration& configuration, const wchar_t* path, wchar_t* title,
+                         int* lengthMs) {
   auto* wideTitle = reinterpret_cast<char16_t*>(title);
   size_t capacity = title ? kUnicodeTitleUnits : 0;
   std::vector<uint8_t> bytes;
@@ -57,11 +59,13 @@ void DescribeUnreachable(const wchar_t* path, wchar_t* title, int* lengthMs) {
   }
   if (!read) {
     // The answers of a file that cannot be opened.
-    DescribeFileWide("", Units(path), wideTitle, capacity, lengthMs);
+    DescribeFileWide(configuration.songLengths, configuration.tagCodePage, "", Units(path),
+                     wideTitle, capacity, lengthMs);
     return;
   }
-  DescribeImageWide(KindOfWidePath(path), ByteView(bytes.data(), bytes.size()), Units(path),
-                    wideTitle, capacity, lengthMs);
+  DescribeImageWide(configuration.songLengths, configuration.tagCodePage, KindOfWidePath(path),
+                    ByteView(bytes.data(), bytes.size()), Units(path), wideTitle, capacity,
+                    lengthMs);
 }
 
 bool ResolvePlayPath(const void* hostPath, char* ansiPath) {
@@ -75,7 +79,8 @@ bool ResolvePlayPath(const void* hostPath, char* ansiPath) {
 
 const wchar_t* CurrentHostFile() { return HostFile; }
 
-void DescribeHostPath(const wchar_t* path, ShortNameLookup lookup, wchar_t* title, int* lengthMs) {
+void DescribeHostPath(const Configuration& configuration, const wchar_t* path,
+                      ShortNameLookup lookup, wchar_t* title, int* lengthMs) {
   bool locked = TakeInfoLockBounded();
   char ansiPath[kPathSize] = "";
   wchar_t current[kHostPathUnits];
@@ -85,34 +90,39 @@ void DescribeHostPath(const wchar_t* path, ShortNameLookup lookup, wchar_t* titl
     CopyTextCut(ansiPath, sizeof ansiPath, CurrentFile);
     wcsncpy(current, HostFile, kHostPathUnits - 1);
     current[kHostPathUnits - 1] = L'\0';
-    DescribeFileWide(ansiPath, Units(current), reinterpret_cast<char16_t*>(title),
+    DescribeFileWide(configuration.songLengths, configuration.tagCodePage, ansiPath,
+                     Units(current), reinterpret_cast<char16_t*>(title),
                      title ? kUnicodeTitleUnits : 0, lengthMs);
   } else if (AnsiPathForReading(path, lookup, ansiPath) != AnsiPathWay::None) {
-    DescribeFileWide(ansiPath, Units(path), reinterpret_cast<char16_t*>(title),
-                     title ? kUnicodeTitleUnits : 0, lengthMs);
+    DescribeFileWide(configuration.songLengths, configuration.tagCodePage, ansiPath, Units(path),
+                     reinterpret_cast<char16_t*>(title), title ? kUnicodeTitleUnits : 0,
+                     lengthMs);
   } else {
-    DescribeUnreachable(path, title, lengthMs);
+    DescribeUnreachable(configuration, path, title, lengthMs);
   }
   if (locked) InfoLock.Release();
 }
 
-int PlayHostPathWith(const wchar_t* path, ShortNameLookup lookup) {
+int PlayHostPathWith(const Configuration& configuration, const wchar_t* path,
+                     ShortNameLookup lookup) {
   // Play takes the lookup only once it holds the playback; one Play runs at a time.
   PlayLookup.store(lookup);
-  int result = PlayHostPath(path, &ResolvePlayPath);
+  int result = PlayHostPath(configuration, path, &ResolvePlayPath);
   PlayLookup.store(&SystemShortName);
   return result;
 }
 
 void GetFileInfoUnicode(const wchar_t* path, wchar_t* title, int* lengthMs) {
-  DescribeHostPath(path, &SystemShortName, title, lengthMs);
+  DescribeHostPath(ModuleConfiguration, path, &SystemShortName, title, lengthMs);
 }
 
 int InfoBoxUnicode(const wchar_t*, void* parent) { return InfoBox(nullptr, parent); }
 
 int IsOurFileUnicode(const wchar_t*) { return 0; }
 
-int PlayUnicode(const wchar_t* path) { return PlayHostPathWith(path, &SystemShortName); }
+int PlayUnicode(const wchar_t* path) {
+  return PlayHostPathWith(ModuleConfiguration, path, &SystemShortName);
+}
 
 void QuitUnicode() {
   Quit();

@@ -5,7 +5,6 @@
 #include "info/title_text.h"
 #include "platform/code_page.h"
 #include "platform/platform.h"
-#include "settings/configuration.h"
 
 namespace orvela {
 
@@ -65,24 +64,24 @@ constexpr FormatDescription kDescriptions[] = {
 // A wide title decodes the file's text: the X68000 formats carry Shift-JIS whatever
 // system they are played on; the console formats' tags are in whatever code page their
 // collection chose.
-void SetTitleCodePage(const FormatDescription* row, TitleText* title) {
-  if (title) title->codePage = row && row->shiftJisText ? kShiftJisCodePage : TagCodePage;
+void SetTitleCodePage(const FormatDescription* row, unsigned tagCodePage, TitleText* title) {
+  if (title) title->codePage = row && row->shiftJisText ? kShiftJisCodePage : tagCodePage;
 }
 
-void DescribePath(const char* path, TitleText* out, const char16_t* hostPath, int* lengthMs) {
+void DescribePath(const SongLengthSettings& lengths, unsigned tagCodePage, const char* path,
+                  TitleText* out, const char16_t* hostPath, int* lengthMs) {
   if (!path) path = "";
-  const SongLengthSettings lengths{SongLoops, SongFadeMs};
   const FormatDescription* row = DescriptionOf(KindOfPath(path));
-  SetTitleCodePage(row, out);
+  SetTitleCodePage(row, tagCodePage, out);
   if (row) row->fromFile(path, lengths, out, lengthMs);
   FinishAnswers(out, path, hostPath, lengthMs);
 }
 
-void DescribeBytes(FileKind kind, ByteView file, const char* path, TitleText* out,
-                   const char16_t* hostPath, int* lengthMs) {
-  const SongLengthSettings lengths{SongLoops, SongFadeMs};
+void DescribeBytes(const SongLengthSettings& lengths, unsigned tagCodePage, FileKind kind,
+                   ByteView file, const char* path, TitleText* out, const char16_t* hostPath,
+                   int* lengthMs) {
   const FormatDescription* row = DescriptionOf(kind);
-  SetTitleCodePage(row, out);
+  SetTitleCodePage(row, tagCodePage, out);
   if (row) row->fromImage(file, lengths, out, lengthMs);
   FinishAnswers(out, path ? path : "", hostPath, lengthMs);
 }
@@ -101,32 +100,38 @@ void ResetFileInfo() {
   InfoLock.Release();
 }
 
-void DescribeFile(const char* path, char* title, int* lengthMs) {
+void DescribeFile(const SongLengthSettings& lengths, const char* path, char* title,
+                  int* lengthMs) {
   TitleText text;
-  DescribePath(path, StartAnswers(title, &text, lengthMs), nullptr, lengthMs);
+  DescribePath(lengths, kSystemCodePage, path, StartAnswers(title, &text, lengthMs), nullptr,
+               lengthMs);
 }
 
-void DescribeImage(FileKind kind, ByteView file, const char* path, char* title, int* lengthMs) {
+void DescribeImage(const SongLengthSettings& lengths, FileKind kind, ByteView file,
+                   const char* path, char* title, int* lengthMs) {
   TitleText text;
-  DescribeBytes(kind, file, path, StartAnswers(title, &text, lengthMs), nullptr, lengthMs);
+  DescribeBytes(lengths, kSystemCodePage, kind, file, path, StartAnswers(title, &text, lengthMs),
+                nullptr, lengthMs);
 }
 
-void DescribeFileWide(const char* path, const char16_t* hostPath, char16_t* title,
-                      size_t capacity, int* lengthMs) {
+void DescribeFileWide(const SongLengthSettings& lengths, unsigned tagCodePage, const char* path,
+                      const char16_t* hostPath, char16_t* title, size_t capacity, int* lengthMs) {
   TitleText text;
-  DescribePath(path, StartWideAnswers(title, capacity, &text, lengthMs), hostPath, lengthMs);
+  DescribePath(lengths, tagCodePage, path, StartWideAnswers(title, capacity, &text, lengthMs),
+               hostPath, lengthMs);
 }
 
-void DescribeImageWide(FileKind kind, ByteView file, const char16_t* hostPath, char16_t* title,
-                       size_t capacity, int* lengthMs) {
+void DescribeImageWide(const SongLengthSettings& lengths, unsigned tagCodePage, FileKind kind,
+                       ByteView file, const char16_t* hostPath, char16_t* title, size_t capacity,
+                       int* lengthMs) {
   TitleText text;
-  DescribeBytes(kind, file, "", StartWideAnswers(title, capacity, &text, lengthMs), hostPath,
-                lengthMs);
+  DescribeBytes(lengths, tagCodePage, kind, file, "",
+                StartWideAnswers(title, capacity, &text, lengthMs), hostPath, lengthMs);
 }
 
 bool TakeInfoLockBounded() { return TakeInfoLock(); }
 
-void GetFileInfo(const char* path, char* title, int* lengthMs) {
+void GetFileInfo(const SongLengthSettings& lengths, const char* path, char* title, int* lengthMs) {
   bool locked = TakeInfoLock();
   // Play may rewrite CurrentFile meanwhile: describe a copy of it.
   char current[kPathSize];
@@ -134,7 +139,7 @@ void GetFileInfo(const char* path, char* title, int* lengthMs) {
     CopyTextCut(current, sizeof current, CurrentFile);
     path = current;
   }
-  DescribeFile(path, title, lengthMs);
+  DescribeFile(lengths, path, title, lengthMs);
   // A lock this call did not take belongs to another caller.
   if (locked) InfoLock.Release();
 }

@@ -48,25 +48,31 @@ const FormatDescription* DescriptionOf(FileKind kind);
 // Back to the state at load: no current file, InfoLock free.
 void ResetFileInfo();
 
-// Host entry: path null or empty means CurrentFile; title and lengthMs may be null.
-void GetFileInfo(const char* path, char* title, int* lengthMs);
+// The host's entry, with the length settings of the module: path null or empty means
+// CurrentFile; title and lengthMs may be null.
+void GetFileInfo(const SongLengthSettings& lengths, const char* path, char* title, int* lengthMs);
 
 // The work behind GetFileInfo, without the lock. title (kTitleSize bytes) and lengthMs
 // may be null; then that answer is neither computed nor written.
-void DescribeFile(const char* path, char* title, int* lengthMs);
+void DescribeFile(const SongLengthSettings& lengths, const char* path, char* title,
+                  int* lengthMs);
 
 // DescribeFile for a file whose bytes are all in memory: the answers DescribeFile gives
 // for a file of that kind holding them, path serving only the default title.
-void DescribeImage(FileKind kind, ByteView file, const char* path, char* title, int* lengthMs);
+void DescribeImage(const SongLengthSettings& lengths, FileKind kind, ByteView file,
+                   const char* path, char* title, int* lengthMs);
 
 // The title in UTF-16 for the host's Unicode record (capacity units with the NUL): the
 // file read through path (an ANSI path the module can open), the default title made
 // of hostPath, the host's own UTF-16 path. The length as DescribeFile gives it.
-void DescribeFileWide(const char* path, const char16_t* hostPath, char16_t* title,
-                      size_t capacity, int* lengthMs);
+// tagCodePage decodes the tags of the formats whose text is not Shift-JIS (0: the
+// system's code page).
+void DescribeFileWide(const SongLengthSettings& lengths, unsigned tagCodePage, const char* path,
+                      const char16_t* hostPath, char16_t* title, size_t capacity, int* lengthMs);
 // The same for a file whose bytes are all in memory, of the given kind.
-void DescribeImageWide(FileKind kind, ByteView file, const char16_t* hostPath, char16_t* title,
-                       size_t capacity, int* lengthMs);
+void DescribeImageWide(const SongLengthSettings& lengths, unsigned tagCodePage, FileKind kind,
+                       ByteView file, const char16_t* hostPath, char16_t* title, size_t capacity,
+                       int* lengthMs);
 
 // Takes InfoLock as GetFileInfo does, waiting at most kInfoLockWaitMs; false when the
 // wait ran out (the caller then goes on without it and must not release it).

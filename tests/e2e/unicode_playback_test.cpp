@@ -184,10 +184,10 @@ class UnicodeCopies : public ::testing::Test {
     E2ePlaySettings settings;
     play_ = std::make_unique<E2ePlayDirectory>(settings, "e2e_copies");
     ASSERT_TRUE(play_->Ready());
-    ConfigureFrom({{"MDXDRVPath", play_->DriverSetting()},
-                   {"TYP_0", "MDX"},
-                   {"EXT_0", "MDX"},
-                   {"OPT_0", "/X"}});
+    configuration_ = ConfigurationFrom({{"MDXDRVPath", play_->DriverSetting()},
+                                        {"TYP_0", "MDX"},
+                                        {"EXT_0", "MDX"},
+                                        {"OPT_0", "/X"}});
     Init();
   }
   void TearDown() override {
@@ -197,10 +197,10 @@ class UnicodeCopies : public ::testing::Test {
       if (!WaitForDriverMutex(false, 8000)) ADD_FAILURE() << "the driver did not end on Quit";
       EndDriversOfLog(play_->LogPath());
     }
-    ConfigureFrom({});
   }
   static unsigned long NoShortNames(const wchar_t*, wchar_t*, unsigned long) { return 0; }
 
+  Configuration configuration_{};
   TempFolder temp_{"e2e_copies_scratch", TempFolder::Role::ProcessTemp};
   std::unique_ptr<E2ePlayDirectory> play_;
 };
@@ -223,7 +223,7 @@ TEST_F(UnicodeCopies, WithoutShortNamesTheDriverPlaysCopiesThatFindTheirBanks) {
     std::wstring song = folder + c.song;
     ASSERT_TRUE(WriteWide(song, c.bytes));
     ASSERT_TRUE(WriteWide(folder + c.bank, PdxBank(4, 64)));
-    ASSERT_EQ(0, PlayHostPathWith(song.c_str(), &NoShortNames));
+    ASSERT_EQ(0, PlayHostPathWith(configuration_, song.c_str(), &NoShortNames));
     std::vector<StandinEvent> log;
     ASSERT_TRUE(play_->WaitForDriver(
         [&](const std::vector<StandinEvent>& e) { return DriverSongs(e).size() > i; }, kDriverBound,
@@ -240,10 +240,10 @@ TEST_F(UnicodeCopies, WithoutShortNamesTheDriverPlaysCopiesThatFindTheirBanks) {
 
     wchar_t title[kUnicodeTitleUnits];
     int length = 0;
-    DescribeHostPath(nullptr, &NoShortNames, title, &length);
+    DescribeHostPath(configuration_, nullptr, &NoShortNames, title, &length);
     EXPECT_STREQ(kTitle, title);
     // A file that only the wide functions reach is described from its bytes.
-    DescribeHostPath(song.c_str(), &NoShortNames, title, &length);
+    DescribeHostPath(configuration_, song.c_str(), &NoShortNames, title, &length);
     EXPECT_STREQ(kTitle, title);
     Stop();
   }

@@ -66,13 +66,13 @@ class HostPaths : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(1252u, GetACP());
-    test::ConfigureFrom({});
     DeleteAllScratch();
   }
   void TearDown() override {
     DeleteAllScratch();
     DeleteCopyScratch();
   }
+  const Configuration configuration_ = test::ConfigurationFrom({});
   TempFolder dir_{"orvela-host-paths", TempFolder::Role::ProcessTemp};
   Bytes bank_ = test::PdxBank(4, 64);
 };
@@ -109,7 +109,7 @@ TEST_F(HostPaths, APathOutsideTheCodePageGoesByItsShortName) {
 
     // Playing: the short name, and the song's folder reaches the bank's search by it.
     ASSERT_EQ(AnsiPathWay::ShortName, AnsiPathForPlaying(song.c_str(), &SystemShortName, ansi));
-    DriverPlayer* player = CreatePlayer(ansi);
+    DriverPlayer* player = CreatePlayer(configuration_, ansi);
     ASSERT_NE(nullptr, player);
     std::string line = player->driverSession.commandLine;
     std::string shortFolder(ansi, std::string(ansi).rfind('\\') + 1);
@@ -154,7 +154,7 @@ TEST_F(HostPaths, WithoutShortNamesTheSongAndItsBankAreCopied) {
       ASSERT_TRUE(ReadAnsi(bankCopy, &copiedBank));
       EXPECT_EQ(bank_, copiedBank);
 
-      DriverPlayer* player = CreatePlayer(ansi);
+      DriverPlayer* player = CreatePlayer(configuration_, ansi);
       ASSERT_NE(nullptr, player);
       std::string line = player->driverSession.commandLine;
       EXPECT_NE(std::string::npos, line.find(" /U " + dir_.Path() + " ")) << line;

@@ -24,9 +24,13 @@ namespace {
 using test::InfoBytes;
 using test::TempFolder;
 
+// The code page of the console formats' tags, as TagCodePage gives it.
+unsigned TestTagCodePage = kSystemCodePage;
+
 std::u16string WideTitle(const std::string& path, const char16_t* hostPath, int* length = nullptr) {
   std::vector<char16_t> title(2048, u'#');
-  DescribeFileWide(path.c_str(), hostPath, title.data(), title.size(), length);
+  DescribeFileWide(SongLengthSettings(), TestTagCodePage, path.c_str(), hostPath, title.data(),
+                   title.size(), length);
   return std::u16string(title.data());
 }
 
@@ -40,11 +44,11 @@ class WideTitles : public ::testing::Test {
     SetLeadByteCodePage(0);
 #endif
     ResetNsfSongState();
-    TagCodePage = kSystemCodePage;
+    TestTagCodePage = kSystemCodePage;
   }
   void TearDown() override {
     ResetPlatform();
-    TagCodePage = kSystemCodePage;
+    TestTagCodePage = kSystemCodePage;
   }
   TempFolder dir_{"orvela-wide-title"};
 };
@@ -69,7 +73,7 @@ const ShiftJisCase kShiftJisTitles[] = {
 
 TEST_F(WideTitles, MdxAndMdcTitlesDecodeAsShiftJis) {
   // The tag code page is for the console formats only.
-  TagCodePage = 1252;
+  TestTagCodePage = 1252;
   for (const ShiftJisCase& c : kShiftJisTitles) {
     std::string mdx = dir_.Write("song.mdx", test::MdxTitleFile(std::string(c.bytes) + "\r\n"));
     EXPECT_EQ(std::u16string(c.text), WideTitle(mdx, u"C:\\host\\song.mdx")) << c.bytes;
@@ -90,7 +94,7 @@ TEST_F(WideTitles, ConsoleTagsDecodeWithTheTagCodePage) {
       {kSystemCodePage, "Caf\xE9", u"Café"},
   };
   for (const Case& c : cases) {
-    TagCodePage = c.codePage;
+    TestTagCodePage = c.codePage;
     std::string nsf = dir_.Write("game.nsf", test::NsfHeader(c.name, 5, 1));
     std::u16string expectedNsf = std::u16string(c.expected) + u" (" +
                                  std::u16string(1, static_cast<char16_t>(u'0' + CurrentSong())) +
@@ -112,7 +116,7 @@ TEST_F(WideTitles, ConsoleTagsDecodeWithTheTagCodePage) {
 
 TEST_F(WideTitles, AnNsfNameCutInAPairStillEndsWithItsSongNumbers) {
   // 32 bytes and no NUL: the field's last byte is a lead byte whose trail is not in it.
-  TagCodePage = 932;
+  TestTagCodePage = 932;
   std::string name;
   for (int i = 0; i < 15; ++i) name += "\x83\x5C";
   name += "A\x83";
@@ -159,7 +163,8 @@ TEST_F(WideTitles, ALongHostPathIsCutBeforeAPairAndStillClosed) {
 TEST_F(WideTitles, WithoutATitleBufferOnlyTheLengthComes) {
   std::string spc = dir_.Write("tune.spc", test::SpcFile("S", "G", "042"));
   int length = 0;
-  DescribeFileWide(spc.c_str(), u"C:\\tune.spc", nullptr, 0, &length);
+  DescribeFileWide(SongLengthSettings(), kSystemCodePage, spc.c_str(), u"C:\\tune.spc", nullptr,
+                   0, &length);
   EXPECT_EQ(42000, length);
 }
 

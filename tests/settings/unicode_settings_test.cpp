@@ -10,7 +10,7 @@
 namespace orvela {
 namespace {
 
-using test::ConfigureFrom;
+using test::ConfigurationFrom;
 
 struct KeyCase {
   const char* value;  // nullptr: the key is absent
@@ -25,8 +25,7 @@ TEST(UnicodeSettings, UnicodeHostIsOneOnlyForOne) {
   for (const KeyCase& c : cases) {
     test::Settings settings;
     if (c.value) settings["UnicodeHost"] = c.value;
-    ConfigureFrom(settings);
-    EXPECT_EQ(c.expected, UnicodeHost) << "UnicodeHost=" << (c.value ? c.value : "(absent)");
+    EXPECT_EQ(c.expected, ConfigurationFrom(settings).unicodeHost) << "UnicodeHost=" << (c.value ? c.value : "(absent)");
   }
 }
 
@@ -38,18 +37,19 @@ TEST(UnicodeSettings, TagCodePageIsACodePageTheSystemHasOrTheSystemsOwn) {
   for (const KeyCase& c : cases) {
     test::Settings settings;
     if (c.value) settings["TagCodePage"] = c.value;
-    ConfigureFrom(settings);
-    EXPECT_EQ(static_cast<unsigned>(c.expected), TagCodePage)
+    EXPECT_EQ(static_cast<unsigned>(c.expected), ConfigurationFrom(settings).tagCodePage)
         << "TagCodePage=" << (c.value ? c.value : "(absent)");
   }
 }
 
 TEST(UnicodeSettings, ALaterLoadForgetsBoth) {
-  ConfigureFrom({{"UnicodeHost", "1"}, {"TagCodePage", "932"}});
-  ASSERT_EQ(1, UnicodeHost);
-  ConfigureFrom({});
-  EXPECT_EQ(0, UnicodeHost);
-  EXPECT_EQ(kSystemCodePage, TagCodePage);
+  Configuration configuration{};
+  test::BuildFrom({{"UnicodeHost", "1"}, {"TagCodePage", "932"}}, &configuration);
+  ASSERT_EQ(1, configuration.unicodeHost);
+  ASSERT_EQ(932u, configuration.tagCodePage);
+  test::BuildFrom({}, &configuration);
+  EXPECT_EQ(0, configuration.unicodeHost);
+  EXPECT_EQ(kSystemCodePage, configuration.tagCodePage);
 }
 
 }  // namespace
