@@ -52,7 +52,22 @@ void FinishAnswers(TitleText* title, const char* path, const char16_t* hostPath,
   if (lengthMs && *lengthMs == 0) *lengthMs = kDefaultLengthMs;
 }
 
-// Adding a kind of file: a row here and the format's describers (info_readers.h).
+// How one kind of file is described: from its path, opening it once, and from its
+// bytes in memory. Both give the same answers for a file holding those bytes; an
+// output a file gives nothing for is left as it is (the caller's default follows).
+struct FormatDescription {
+  FileKind kind;
+  void (*fromFile)(const char* path, const SongLengthSettings& lengths, TitleText* title,
+                   int* lengthMs);
+  void (*fromImage)(ByteView file, const SongLengthSettings& lengths, TitleText* title,
+                    int* lengthMs);
+  // The title's text is Shift-JIS whatever the system (the X68000 formats); else it is
+  // in the tag code page. Only UTF-16 titles decode it; byte titles pass it through.
+  bool shiftJisText;
+};
+
+// Adding a kind of file: a row here and the format's describers (info_readers.h). A
+// kind without a row (FileKind::Other) gets the defaults.
 constexpr FormatDescription kDescriptions[] = {
     {FileKind::Mdx, &DescribeMdx, &DescribeMdxImage, true},
     {FileKind::Mdc, &DescribeMdc, &DescribeMdcImage, true},
@@ -60,6 +75,13 @@ constexpr FormatDescription kDescriptions[] = {
     {FileKind::Spc, &DescribeSpc, &DescribeSpcImage, false},
     {FileKind::Gym, &DescribeGym, &DescribeGymImage, false},
 };
+
+const FormatDescription* DescriptionOf(FileKind kind) {
+  for (const FormatDescription& row : kDescriptions) {
+    if (row.kind == kind) return &row;
+  }
+  return nullptr;
+}
 
 // A wide title decodes the file's text: the X68000 formats carry Shift-JIS whatever
 // system they are played on; the console formats' tags are in whatever code page their
@@ -87,13 +109,6 @@ void DescribeBytes(const SongLengthSettings& lengths, unsigned tagCodePage, File
 }
 
 }  // namespace
-
-const FormatDescription* DescriptionOf(FileKind kind) {
-  for (const FormatDescription& row : kDescriptions) {
-    if (row.kind == kind) return &row;
-  }
-  return nullptr;
-}
 
 void ResetFileInfo() {
   CurrentFile[0] = '\0';

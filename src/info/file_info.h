@@ -27,24 +27,6 @@ extern TryLock InfoLock;
 // bound a caller goes on without the lock rather than hang the host's thread.
 constexpr unsigned kInfoLockWaitMs = 2000;
 
-// How one kind of file is described: from its path, opening it once, and from its
-// bytes in memory. Both give the same answers for a file holding those bytes; an
-// output a file gives nothing for is left as it is (the caller's default follows).
-struct FormatDescription {
-  FileKind kind;
-  void (*fromFile)(const char* path, const SongLengthSettings& lengths, TitleText* title,
-                   int* lengthMs);
-  void (*fromImage)(ByteView file, const SongLengthSettings& lengths, TitleText* title,
-                    int* lengthMs);
-  // The title's text is Shift-JIS whatever the system (the X68000 formats); else it is
-  // in TagCodePage. Only UTF-16 titles decode it; byte titles pass it through.
-  bool shiftJisText;
-};
-
-// The row of the description table for kind; null for a kind that is not described
-// (FileKind::Other): such a file gets the defaults.
-const FormatDescription* DescriptionOf(FileKind kind);
-
 // Back to the state at load: no current file, InfoLock free.
 void ResetFileInfo();
 
