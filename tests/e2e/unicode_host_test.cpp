@@ -14,31 +14,12 @@
 #include "support/win32/e2e_play.h"
 #include "support/win32/standin_driver_control.h"
 #include "support/win32/standin_host_run.h"
+#include "support/win32/wide_files.h"
 
 namespace orvela::test {
 namespace {
 
 constexpr unsigned kHostBound = 30000;
-
-bool WriteWide(const std::wstring& path, const Bytes& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  return written == bytes.size();
-}
-
-std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
-
-std::string Utf8(const std::wstring& text) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n > 0 ? n : 1), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], n, nullptr, nullptr);
-  out.resize(out.size() - 1);
-  return out;
-}
 
 const StandinEvent* First(const std::vector<StandinEvent>& events, const std::string& name) {
   for (const StandinEvent& e : events) {
@@ -69,22 +50,22 @@ class UnicodeHost : public ::testing::Test {
 
 TEST_F(UnicodeHost, TheRecordsFlagChoosesTheModeAndTheTitlesComeAsUtf8) {
   Open("1");
-  std::wstring folder = Wide(media_.Path()) + L"悪魔城 Ünïcødé ə\\";
+  std::wstring folder = WideAscii(media_.Path()) + L"悪魔城 Ünïcødé ə\\";
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
   std::wstring song = folder + L"ソング.mdx";
   // 悪魔城ドラキュラ in Shift-JIS, the bank beside the song.
-  ASSERT_TRUE(WriteWide(song, MdxFile("\x88\xAB\x96\x82\x8F\xE9\x83\x68\x83\x89\x83\x4C\x83\x85"
+  ASSERT_TRUE(WriteWideFile(song, MdxFile("\x88\xAB\x96\x82\x8F\xE9\x83\x68\x83\x89\x83\x4C\x83\x85"
                                       "\x83\x89\r\n",
                                       "bank", MdxBody(2000))));
-  ASSERT_TRUE(WriteWide(folder + L"bank.pdx", PdxBank(4, 64)));
-  std::wstring missing = folder + L"none.nsf";
+  ASSERT_TRUE(WriteWideFile(folder + L"bank.pdx", PdxBank(4, 64)));
+  std::wstring missing = folder + L"none.mdx";  // offered, but not there
   const std::string title = u8"悪魔城ドラキュラ";
 
   for (const wchar_t* option : {L"", L"--unicode "}) {
-    SCOPED_TRACE(Utf8(option));
+    SCOPED_TRACE(Utf8Of(option));
     std::string dll = play_->DllPath();
     StandinHostRun run = RunStandinHostWide(
-        option + (L"\"" + Wide(dll) + L"\" \"" + song + L"\" \"" + missing + L"\""), kHostBound);
+        option + (L"\"" + WideAscii(dll) + L"\" \"" + song + L"\" \"" + missing + L"\""), kHostBound);
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(0, run.exitCode) << run.output;
     const StandinEvent* module = First(run.events, "module");
@@ -98,7 +79,7 @@ TEST_F(UnicodeHost, TheRecordsFlagChoosesTheModeAndTheTitlesComeAsUtf8) {
     }
     ASSERT_EQ(2u, entries.size()) << run.output;
     EXPECT_EQ(title, entries[0].Get("title"));
-    EXPECT_EQ("(" + Utf8(missing) + ")", entries[1].Get("title"));
+    EXPECT_EQ("(" + Utf8Of(missing) + ")", entries[1].Get("title"));
 
     const StandinEvent* started = First(run.events, "started");
     ASSERT_NE(nullptr, started) << run.output;

@@ -22,32 +22,12 @@
 #include "support/settings_reader.h"
 #include "support/win32/e2e_play.h"
 #include "support/win32/standin_driver_control.h"
+#include "support/win32/wide_files.h"
 
 namespace orvela::test {
 namespace {
 
 constexpr unsigned kDriverBound = 15000;
-
-std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
-
-bool WriteWide(const std::wstring& path, const Bytes& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  return written == bytes.size();
-}
-
-std::wstring WideFolder(const std::string& base, const std::vector<std::wstring>& names) {
-  std::wstring path = Wide(base);
-  for (const std::wstring& name : names) {
-    path += name + L"\\";
-    CreateDirectoryW(path.c_str(), nullptr);
-  }
-  return path;
-}
 
 // Shift-JIS: the title 悪魔城ドラキュラ, and the bank's name バンク.
 const char kTitleBytes[] = "\x88\xAB\x96\x82\x8F\xE9\x83\x68\x83\x89\x83\x4C\x83\x85\x83\x89";
@@ -122,8 +102,8 @@ TEST_F(UnicodeDll, SongsUnderNamesOutsideTheCodePagePlayByShortNamesWithTheirBan
     SCOPED_TRACE(c.what);
     std::wstring folder = WideFolder(temp_.Path(), c.folders);
     std::wstring song = folder + c.song;
-    ASSERT_TRUE(WriteWide(song, c.bytes));
-    ASSERT_TRUE(WriteWide(folder + c.bank, PdxBank(4, 64)));
+    ASSERT_TRUE(WriteWideFile(song, c.bytes));
+    ASSERT_TRUE(WriteWideFile(folder + c.bank, PdxBank(4, 64)));
 
     wchar_t title[kUnicodeTitleUnits];
     int length = 0;
@@ -153,7 +133,7 @@ TEST_F(UnicodeDll, SongsUnderNamesOutsideTheCodePagePlayByShortNamesWithTheirBan
     record->Stop();
   }
   std::wstring odd = WideFolder(temp_.Path(), {L"悪魔城"}) + L"ə.xyz";
-  ASSERT_TRUE(WriteWide(odd, Bytes(10, 0)));
+  ASSERT_TRUE(WriteWideFile(odd, Bytes(10, 0)));
   wchar_t title[kUnicodeTitleUnits];
   int length = 0;
   record->GetFileInfo(odd.c_str(), title, &length);
@@ -168,7 +148,7 @@ TEST_F(UnicodeDll, ConsoleTagsDecodeWithTheTagCodePage) {
   std::wstring spc = folder + L"曲.spc";
   // ソーサリアン as song and game.
   const char name[] = "\x83\x5C\x81\x5B\x83\x54\x83\x8A\x83\x41\x83\x93";
-  ASSERT_TRUE(WriteWide(spc, SpcFile(name, name, "090")));
+  ASSERT_TRUE(WriteWideFile(spc, SpcFile(name, name, "090")));
   wchar_t title[kUnicodeTitleUnits];
   int length = 0;
   record->GetFileInfo(spc.c_str(), title, &length);
@@ -221,8 +201,8 @@ TEST_F(UnicodeCopies, WithoutShortNamesTheDriverPlaysCopiesThatFindTheirBanks) {
     SCOPED_TRACE(c.what);
     std::wstring folder = WideFolder(temp_.Path(), c.folders);
     std::wstring song = folder + c.song;
-    ASSERT_TRUE(WriteWide(song, c.bytes));
-    ASSERT_TRUE(WriteWide(folder + c.bank, PdxBank(4, 64)));
+    ASSERT_TRUE(WriteWideFile(song, c.bytes));
+    ASSERT_TRUE(WriteWideFile(folder + c.bank, PdxBank(4, 64)));
     ASSERT_EQ(0, PlayHostPathWith(configuration_, song.c_str(), &NoShortNames));
     std::vector<StandinEvent> log;
     ASSERT_TRUE(play_->WaitForDriver(

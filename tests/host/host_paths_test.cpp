@@ -18,6 +18,7 @@
 #include "support/fixture_files.h"
 #include "support/prepare_fixtures.h"
 #include "support/settings_reader.h"
+#include "support/win32/wide_files.h"
 
 namespace orvela {
 namespace {
@@ -25,26 +26,10 @@ namespace {
 using test::Bytes;
 using test::TempFolder;
 
-std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+using test::WideFolder;
 
 void WriteWide(const std::wstring& path, const Bytes& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, file);
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  ASSERT_EQ(bytes.size(), written);
-}
-
-// A folder below base, made of UTF-16 names one inside the other; answers it with '\'.
-std::wstring WideFolder(const std::string& base, const std::vector<std::wstring>& names) {
-  std::wstring path = Wide(base);
-  for (const std::wstring& name : names) {
-    path += name + L"\\";
-    CreateDirectoryW(path.c_str(), nullptr);
-  }
-  return path;
+  ASSERT_TRUE(test::WriteWideFile(path, bytes));
 }
 
 bool ReadAnsi(const std::string& path, Bytes* bytes) { return test::ReadFileBytes(path, bytes); }
