@@ -101,8 +101,14 @@ DriverPlayer* CreatePlayer(const Configuration& configuration, const char* path)
 }
 
 int Play(const Configuration& configuration, const char* path) {
+  return PlayHostPath(configuration, path, nullptr);
+}
+
+int PlayHostPath(const Configuration& configuration, const void* hostPath,
+                 HostPathResolver resolve) {
+  auto* path = static_cast<const char*>(hostPath);
   // The host's paths stop at 259 characters; a longer one cannot be recorded whole.
-  if (!path || strnlen(path, kPathSize) >= kPathSize) return -1;
+  if (!resolve && (!path || strnlen(path, kPathSize) >= kPathSize)) return -1;
   if (!PlayIdle.Take()) return 1;
   // The most likely mistake of a first install: with no driver running and none to
   // start, every entry would end at once and the playlist race through. The user is
@@ -116,6 +122,14 @@ int Play(const Configuration& configuration, const char* path) {
                       program[0] != '\0' ? program : configuration.mdxdrvPath, 0,
                       configuration.iniPath);
     return kPlayDriverMissing;
+  }
+  char resolved[kPathSize];
+  if (resolve) {
+    if (!hostPath || !resolve(hostPath, resolved)) {
+      PlayIdle.Release();
+      return -1;
+    }
+    path = resolved;
   }
   // For a problem the playback thread may have to report.
   CopyText(ProblemIniPath, sizeof ProblemIniPath, configuration.iniPath);
