@@ -3,40 +3,26 @@
 #include <cstdio>
 #include <string>
 
+#include "cp932_text.h"
 #include "terminal_text.h"
+#include "tool_arguments.h"
 
 namespace orvela::standin {
 namespace {
 
-// The module's titles are Shift-JIS whatever code page Wine or Windows runs with.
-constexpr UINT kTitleCodePage = 932;
-
 bool Utf8Terminal = false;
-
-std::string ToUtf8(UINT codePage, const std::string& bytes) {
-  if (bytes.empty()) return bytes;
-  int size = static_cast<int>(bytes.size());
-  int wide = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
-  if (wide <= 0) return bytes;
-  std::wstring text(static_cast<size_t>(wide), L'\0');
-  MultiByteToWideChar(codePage, 0, bytes.data(), size, &text[0], wide);
-  int narrow = WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
-  if (narrow <= 0) return bytes;
-  std::string out(static_cast<size_t>(narrow), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, &out[0], narrow, nullptr, nullptr);
-  return out;
-}
 
 }  // namespace
 
 void UseUtf8Terminal(bool utf8) { Utf8Terminal = utf8; }
 
 std::string TerminalTitle(const std::string& shiftJis) {
-  return Utf8Terminal ? ToUtf8(kTitleCodePage, shiftJis) : shiftJis;
+  // The module's titles are Shift-JIS whatever code page Wine or Windows runs with.
+  return Utf8Terminal ? tools::Cp932ToUtf8(shiftJis) : shiftJis;
 }
 
 std::string TerminalText(const std::string& systemText) {
-  return Utf8Terminal ? ToUtf8(CP_ACP, systemText) : systemText;
+  return Utf8Terminal ? tools::SystemTextToUtf8(systemText) : systemText;
 }
 
 void WriteTerminal(const std::string& text) {
