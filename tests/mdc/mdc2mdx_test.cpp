@@ -290,7 +290,9 @@ TEST_F(Mdc2MdxTest, HelpGoesToStandardOutputAndUsageErrorsToMessages) {
     EXPECT_EQ(c.status, Run(c.args)) << shown;
     const std::string& usage = c.help ? out_ : messages_;
     EXPECT_EQ("", c.help ? messages_ : out_) << shown;
-    if (!c.help) EXPECT_EQ(0u, usage.find("mdc2mdx: ")) << shown << ": " << usage;
+    if (!c.help) {
+      EXPECT_EQ(0u, usage.find("mdc2mdx: ")) << shown << ": " << usage;
+    }
     EXPECT_NE(std::string::npos, usage.find("usage: mdc2mdx [--force] [--quiet] INPUT.mdc [OUTPUT.mdx]"))
         << shown;
     // The usage names every option.

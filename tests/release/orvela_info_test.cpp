@@ -241,6 +241,10 @@ TEST_F(OrvelaInfoTest, EveryFormatGivesItsLengthTitleAndPathOnOneTabLine) {
 }
 
 TEST_F(OrvelaInfoTest, Utf8ConvertsTitlesFromShiftJisAndDefaultTitlesFromThePathsEncoding) {
+#ifdef _WIN32
+  // The file name below is spelt in code page 932; the English run has names of its own.
+  if (GetACP() != 932) GTEST_SKIP() << "ANSI code page " << GetACP();
+#endif
   struct Utf8Case {
     const char* name;
     std::string fileName;
@@ -779,7 +783,9 @@ TEST_F(OrvelaInfoTest, TheRealLibraryGivesTheSameAnswersWithTheSameSettings) {
   int n = 0;
   for (const auto& c : cases) {
     std::string stem = scratch_ + "library" + std::to_string(n++);
-    if (!c.libraryIni.empty()) ASSERT_TRUE(WriteWholeFile(stem + ".ini", c.libraryIni));
+    if (!c.libraryIni.empty()) {
+      ASSERT_TRUE(WriteWholeFile(stem + ".ini", c.libraryIni));
+    }
     std::vector<std::string> args = c.args;
     if (!c.toolIni.empty()) {
       ASSERT_TRUE(WriteWholeFile(stem + "-tool.ini", c.toolIni));
