@@ -1,8 +1,7 @@
-#include <windows.h>
-
 #include <cstdio>
 #include <string>
 
+#include "console_text.h"
 #include "cp932_text.h"
 #include "terminal_text.h"
 #include "tool_arguments.h"
@@ -26,22 +25,7 @@ std::string TerminalText(const std::string& systemText) {
 }
 
 void WriteTerminal(const std::string& text) {
-  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
-  if (Utf8Terminal && !text.empty() && GetConsoleMode(output, &mode)) {
-    int size = static_cast<int>(text.size());
-    int wide = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    if (wide > 0) {
-      std::wstring utf16(static_cast<size_t>(wide), L'\0');
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), size, &utf16[0], wide);
-      std::fflush(stdout);
-      DWORD written = 0;
-      WriteConsoleW(output, utf16.data(), static_cast<DWORD>(wide), &written, nullptr);
-      return;
-    }
-  }
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  tools::WriteText(stdout, text, Utf8Terminal && tools::IsConsole(stdout));
 }
 
 }  // namespace orvela::standin
