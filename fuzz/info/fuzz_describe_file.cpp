@@ -6,19 +6,19 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "info/file_info.h"
 #include "nsf/nsf_song.h"
 #include "settings/configuration.h"
+#include "settings/file_kind.h"
 #include "shared/fuzz_check.h"
 
 namespace {
 
 using orvela::FileKind;
 
-const FileKind kKinds[] = {FileKind::Mdx, FileKind::Mdc, FileKind::Nsf,
-                           FileKind::Spc, FileKind::Gym, FileKind::Other};
 const char kPath[] = "C:\\music\\input";
 
 }  // namespace
@@ -32,7 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SongLoops = 0;
   // libFuzzer hands the input in a block of exactly its size: a read past it is a finding.
   ByteView file(data, size);
-  for (FileKind kind : kKinds) {
+  // Every kind of the module's list, and a file of none.
+  FileKind kinds[std::size(kFileKinds) + 1];
+  size_t count = 0;
+  for (const FileKindInfo& info : kFileKinds) kinds[count++] = info.kind;
+  kinds[count++] = FileKind::Other;
+  for (FileKind kind : kinds) {
     std::unique_ptr<char[]> title(new char[kTitleSize]);
     int length = -1;
     DescribeImage(kind, file, kPath, title.get(), &length);

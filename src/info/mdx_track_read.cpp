@@ -71,7 +71,7 @@ void JoinLateTracks(MdxWalk& walk) {
   // They take their turns after tracks 0 to 8 from this step on, their counters
   // counting down from what they held.
   if (!walk.joined) {
-    for (int t = kMdxFirstTracks; t < kMdxTrackSlots; ++t) {
+    for (int t = kMdxFirstTracks; t < kMdxTrackCount; ++t) {
       walk.readsAt[t] = walk.step + walk.tracks[t].heldCounter - 1;
       if (walk.readsAt[t] == walk.step) walk.readingNow |= TrackBit(t);
     }
@@ -218,7 +218,7 @@ Command ForOtherTrack(MdxWalk& walk, int t, SongCursor& cursor) {
   uint8_t target = 0;
   uint8_t command = 0;
   if (!cursor.Byte(&target) || !cursor.Byte(&command)) return Command::Fails;
-  if (target >= kMdxTrackSlots) return Command::Fails;
+  if (target >= kMdxTrackCount) return Command::Fails;
   if (command < 0x80) {
     SetCounterOf(walk, target, uint32_t{command} + 1);
     return Command::Continue;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "mdc/mdc_layout.h"
+#include "formats/mdc_layout.h"
 #include "mdc/mdx_song.h"
 #include "prepare/mdx_prepare.h"
 #include "prepare/scratch.h"

@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "settings/configuration.h"
-#include "settings/paths.h"
 #include "nsf/nsf_song.h"
 #include "platform/bounded.h"
+#include "settings/configuration.h"
+#include "settings/file_kind.h"
+#include "settings/paths.h"
 
 namespace orvela {
 
@@ -36,7 +37,8 @@ int BuildCommandLine(char* commandLine, const char* pdxDirectory, const char* pa
       fits = fits && AppendText(line, sizeof line, " ") &&
              AppendText(line, sizeof line, type->driverOptions);
     }
-    if (ExtensionInList(ext, "NSF") && CurrentSong() > 0) {
+    const FileKindInfo* kind = KindInfo(KindOfExtension(ext));
+    if (kind && kind->multiSong && CurrentSong() > 0) {
       char song[24];
       std::snprintf(song, sizeof song, " /Y34 %d", CurrentSong() - 1);
       fits = fits && AppendText(line, sizeof line, song);

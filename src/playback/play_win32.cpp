@@ -44,13 +44,27 @@ void BeginPlayback() {
   ResetEvent(ThreadDoneEvent);
 }
 
-const char* PrepareByExtension(const char* path, char* pdxDirectory) {
-  switch (KindOfPath(path)) {
-    case FileKind::Mdx: return PrepareMdx(path, pdxDirectory);
-    case FileKind::Mdc: return ConvertMdc(path, pdxDirectory);
-    case FileKind::Nsf: return SelectNsfSong(path);
-    default: return PrepareGym(path);  // which passes on all but GYM files
+// What the driver is to get for each kind of file; a kind without a row (and a file of
+// no kind) is played as it lies. Adding a kind of file: a row here when the driver
+// cannot take it as it is.
+struct Preparation {
+  FileKind kind;
+  const char* (*prepare)(const char* path, char* pdxDirectory);
+};
+
+constexpr Preparation kPreparations[] = {
+    {FileKind::Mdx, &PrepareMdx},
+    {FileKind::Mdc, &ConvertMdc},
+    {FileKind::Nsf, [](const char* path, char*) { return SelectNsfSong(path); }},
+    {FileKind::Gym, [](const char* path, char*) { return PrepareGym(path); }},
+};
+
+const char* PrepareForDriver(const char* path, char* pdxDirectory) {
+  FileKind kind = KindOfPath(path);
+  for (const Preparation& row : kPreparations) {
+    if (row.kind == kind) return row.prepare(path, pdxDirectory);
   }
+  return path;
 }
 
 }  // namespace
@@ -61,7 +75,7 @@ DriverPlayer* CreatePlayer(const char* path) {
   auto* player = static_cast<DriverPlayer*>(std::calloc(1, sizeof(DriverPlayer)));
   if (!player) return nullptr;
   RemoveHooks();
-  const char* prepared = PrepareByExtension(path, pdxDirectory);
+  const char* prepared = PrepareForDriver(path, pdxDirectory);
   if (!BuildCommandLine(player->driverSession.commandLine, pdxDirectory, prepared)) {
     std::free(player);
     return nullptr;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "prepare/lzx.h"
+#include "formats/lzx.h"
 #include "prepare/mdx_image.h"
 #include "settings/configuration.h"
 #include "settings/paths.h"

@@ -34,6 +34,14 @@ extern char MDXDRVPath[kPathSize];
 // SongFadeMs the fade the driver plays after it, added to such a song's length.
 constexpr int kSongLoopsMax = 99;
 constexpr int kSongFadeMsMax = 600000;
+struct SongLengthSettings {
+  int loops = 0;
+  int fadeMs = 0;
+};
+// Lengths are computed only for a loop count in range.
+inline bool LengthsOn(const SongLengthSettings& lengths) {
+  return lengths.loops >= 1 && lengths.loops <= kSongLoopsMax;
+}
 extern int SongLoops;
 extern int SongFadeMs;
 

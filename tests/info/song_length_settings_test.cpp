@@ -143,31 +143,33 @@ TEST_F(SongLengthSettingsTest, TranslatedSongsAreWalkedAsTheMdxTheyBecome) {
   FakeTranslation::calls = 0;
   FakeTranslation::succeeds = true;
 
+  const SongLengthSettings off;
+  const SongLengthSettings twoLoops{2, 0};
   int length = 0;
-  SongLengthFrom(file, &FakeTranslation::Translate, &length);
+  SongLengthFrom(file, &FakeTranslation::Translate, off, &length);
   EXPECT_EQ(0, length) << "lengths off: nothing translated, nothing written";
   EXPECT_EQ(0, FakeTranslation::calls);
 
-  ConfigureFrom({{"SongLoops", "2"}});
-  SongLengthFrom(file, &FakeTranslation::Translate, &length);
+  SongLengthFrom(file, &FakeTranslation::Translate, twoLoops, &length);
   EXPECT_EQ(2867, length);
   EXPECT_EQ(1, FakeTranslation::calls);
   // The untranslated bytes are no MDX song: no length.
   length = 0;
-  SongLengthFrom(file, nullptr, &length);
+  SongLengthFrom(file, nullptr, twoLoops, &length);
   EXPECT_EQ(0, length);
   // A translation that fails, or makes a song without a length, leaves the output.
   FakeTranslation::succeeds = false;
-  SongLengthFrom(file, &FakeTranslation::Translate, &length);
+  SongLengthFrom(file, &FakeTranslation::Translate, twoLoops, &length);
   EXPECT_EQ(0, length);
   FakeTranslation::succeeds = true;
   FakeTranslation::mdx = kDamaged;
-  SongLengthFrom(file, &FakeTranslation::Translate, &length);
+  SongLengthFrom(file, &FakeTranslation::Translate, twoLoops, &length);
   EXPECT_EQ(0, length);
   // Through the file: read whole, then translated.
   FakeTranslation::mdx = kEnding;
   std::string path = folder_.Write("song.bin", source);
-  ReadSongLength(path.c_str(), &FakeTranslation::Translate, &length);
+  const X68kSongFormat format{&FakeTranslation::Translate, nullptr, nullptr};
+  DescribeX68kSong(path.c_str(), format, twoLoops, nullptr, &length);
   EXPECT_EQ(1835, length);
 }
 

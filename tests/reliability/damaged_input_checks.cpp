@@ -10,7 +10,7 @@
 #include "mdc/convert.h"
 #include "nsf/nsf_song.h"
 #include "prepare/gym_prepare.h"
-#include "prepare/lzx.h"
+#include "formats/lzx.h"
 #include "prepare/mdx_prepare.h"
 #include "prepare/scratch.h"
 #include "support/mdx_checker.h"

@@ -2,7 +2,7 @@
 
 #include "console_text.h"
 #include "mdc/convert.h"
-#include "mdc/mdc_layout.h"
+#include "formats/mdc_layout.h"
 #include "platform/platform.h"
 #include "prepare/scratch.h"
 #include "settings/paths.h"

@@ -2,14 +2,14 @@
 #include <cstring>
 
 #include "info/file_info.h"
-#include "mdc/mdc_layout.h"
-#include "nsf/nsf_layout.h"
+#include "formats/mdc_layout.h"
+#include "formats/nsf_header.h"
 #include "nsf/nsf_song.h"
 #include "orvela_info.h"
 #include "platform/platform.h"
 #include "prepare/mdx_image.h"
 #include "prepare/mdx_prepare.h"
-#include "prepare/whole_file.h"
+#include "formats/whole_file.h"
 #include "settings/file_kind.h"
 
 namespace orvela::tools {
