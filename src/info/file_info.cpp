@@ -4,7 +4,6 @@
 #include "info/info_readers.h"
 #include "info/title_text.h"
 #include "platform/platform.h"
-#include "settings/configuration.h"
 
 namespace orvela {
 
@@ -37,7 +36,19 @@ void FinishAnswers(TitleText* title, const char* path, int* lengthMs) {
   if (lengthMs && *lengthMs == 0) *lengthMs = kDefaultLengthMs;
 }
 
-// Adding a kind of file: a row here and the format's describers (info_readers.h).
+// How one kind of file is described: from its path, opening it once, and from its
+// bytes in memory. Both give the same answers for a file holding those bytes; an
+// output a file gives nothing for is left as it is (the caller's default follows).
+struct FormatDescription {
+  FileKind kind;
+  void (*fromFile)(const char* path, const SongLengthSettings& lengths, TitleText* title,
+                   int* lengthMs);
+  void (*fromImage)(ByteView file, const SongLengthSettings& lengths, TitleText* title,
+                    int* lengthMs);
+};
+
+// Adding a kind of file: a row here and the format's describers (info_readers.h). A
+// kind without a row (FileKind::Other) gets the defaults.
 constexpr FormatDescription kDescriptions[] = {
     {FileKind::Mdx, &DescribeMdx, &DescribeMdxImage},
     {FileKind::Mdc, &DescribeMdc, &DescribeMdcImage},
@@ -46,8 +57,6 @@ constexpr FormatDescription kDescriptions[] = {
     {FileKind::Gym, &DescribeGym, &DescribeGymImage},
 };
 
-}  // namespace
-
 const FormatDescription* DescriptionOf(FileKind kind) {
   for (const FormatDescription& row : kDescriptions) {
     if (row.kind == kind) return &row;
@@ -55,33 +64,35 @@ const FormatDescription* DescriptionOf(FileKind kind) {
   return nullptr;
 }
 
+}  // namespace
+
 void ResetFileInfo() {
   CurrentFile[0] = '\0';
   InfoLock.Release();
 }
 
-void DescribeFile(const char* path, char* title, int* lengthMs) {
+void DescribeFile(const SongLengthSettings& lengths, const char* path, char* title,
+                  int* lengthMs) {
   if (!path) path = "";
   TitleText text;
   TitleText* out = StartAnswers(title, &text, lengthMs);
-  const SongLengthSettings lengths{SongLoops, SongFadeMs};
   if (const FormatDescription* row = DescriptionOf(KindOfPath(path))) {
     row->fromFile(path, lengths, out, lengthMs);
   }
   FinishAnswers(out, path, lengthMs);
 }
 
-void DescribeImage(FileKind kind, ByteView file, const char* path, char* title, int* lengthMs) {
+void DescribeImage(const SongLengthSettings& lengths, FileKind kind, ByteView file,
+                   const char* path, char* title, int* lengthMs) {
   TitleText text;
   TitleText* out = StartAnswers(title, &text, lengthMs);
-  const SongLengthSettings lengths{SongLoops, SongFadeMs};
   if (const FormatDescription* row = DescriptionOf(kind)) {
     row->fromImage(file, lengths, out, lengthMs);
   }
   FinishAnswers(out, path ? path : "", lengthMs);
 }
 
-void GetFileInfo(const char* path, char* title, int* lengthMs) {
+void GetFileInfo(const SongLengthSettings& lengths, const char* path, char* title, int* lengthMs) {
   bool locked = TakeInfoLock();
   // Play may rewrite CurrentFile meanwhile: describe a copy of it.
   char current[kPathSize];
@@ -89,7 +100,7 @@ void GetFileInfo(const char* path, char* title, int* lengthMs) {
     CopyTextCut(current, sizeof current, CurrentFile);
     path = current;
   }
-  DescribeFile(path, title, lengthMs);
+  DescribeFile(lengths, path, title, lengthMs);
   // A lock this call did not take belongs to another caller.
   if (locked) InfoLock.Release();
 }

@@ -19,7 +19,7 @@ namespace orvela {
 namespace {
 
 using test::Bytes;
-using test::ConfigureFrom;
+using test::ConfigurationFrom;
 using test::TempFolder;
 using test::MdxSongFile;
 using test::PackMdxBody;
@@ -34,16 +34,18 @@ const Bytes kDamaged = MdxSongFile({{0xF1, 0xFF, 0xFD}}, 9, "Damaged\r\n");
 
 class SongLengthSettingsTest : public ::testing::Test {
  protected:
-  void TearDown() override { ConfigureFrom({}); }
+  // The length settings of a module configured with these keys.
+  void Configure(const Settings& keys) { lengths_ = ConfigurationFrom(keys).songLengths; }
 
   int LengthOf(const std::string& name, const Bytes& bytes) {
     std::string path = folder_.Write(name, bytes);
     int length = -1;
-    GetFileInfo(path.c_str(), nullptr, &length);
+    GetFileInfo(lengths_, path.c_str(), nullptr, &length);
     return length;
   }
 
   TempFolder folder_;
+  SongLengthSettings lengths_;
 };
 
 TEST_F(SongLengthSettingsTest, ValuesAreReadOnlyInRange) {
@@ -68,12 +70,12 @@ TEST_F(SongLengthSettingsTest, ValuesAreReadOnlyInRange) {
       {{{"SongLoops", "000000000000002"}, {"SongFadeMs", "7"}}, 0, 7},
   };
   for (const auto& c : cases) {
-    SongLoops = -7;
-    SongFadeMs = -7;
-    ConfigureFrom(c.settings);
+    Configuration configuration{};
+    configuration.songLengths = {-7, -7};
+    test::BuildFrom(c.settings, &configuration);
     std::string what = c.settings.count("SongLoops") ? c.settings.at("SongLoops") : "(none)";
-    EXPECT_EQ(c.loops, SongLoops) << what;
-    EXPECT_EQ(c.fadeMs, SongFadeMs) << what;
+    EXPECT_EQ(c.loops, configuration.songLengths.loops) << what;
+    EXPECT_EQ(c.fadeMs, configuration.songLengths.fadeMs) << what;
   }
 }
 
@@ -94,7 +96,7 @@ TEST_F(SongLengthSettingsTest, GetFileInfoFollowsTheSettings) {
       {"loops out of range", {{"SongLoops", "100"}}, 300000, 300000},
   };
   for (const auto& c : cases) {
-    ConfigureFrom(c.settings);
+    Configure(c.settings);
     EXPECT_EQ(c.looping, LengthOf("looping.mdx", kLooping)) << c.what;
     EXPECT_EQ(c.looping, LengthOf("packed.MDX", PackMdxBody(kLooping))) << c.what;
     EXPECT_EQ(c.ending, LengthOf("ending.mdx", kEnding)) << c.what;
@@ -103,23 +105,23 @@ TEST_F(SongLengthSettingsTest, GetFileInfoFollowsTheSettings) {
 }
 
 TEST_F(SongLengthSettingsTest, TitlesStayAsTheyWereAndPlayGetsTheSameLength) {
-  ConfigureFrom({{"SongLoops", "2"}});
+  Configure({{"SongLoops", "2"}});
   std::string path = folder_.Write("song.mdx", kLooping);
   char title[kTitleSize] = "";
   int length = -1;
-  GetFileInfo(path.c_str(), title, &length);
+  GetFileInfo(lengths_, path.c_str(), title, &length);
   EXPECT_STREQ("Looping", title);
   EXPECT_EQ(2867, length);
   // Play asks for the file it received with no path and no title.
   ASSERT_TRUE(CopyText(CurrentFile, kPathSize, path.c_str()));
   length = -1;
-  GetFileInfo(nullptr, nullptr, &length);
+  GetFileInfo(lengths_, nullptr, nullptr, &length);
   EXPECT_EQ(2867, length);
   CurrentFile[0] = '\0';
   // A song file that is gone, or is a directory, keeps the default.
   EXPECT_EQ(300000, LengthOf("empty.mdx", {}));
   std::string directory = test::MakeDirectory(folder_ / "dir.mdx");
-  GetFileInfo(directory.c_str(), nullptr, &length);
+  GetFileInfo(lengths_, directory.c_str(), nullptr, &length);
   EXPECT_EQ(300000, length);
 }
 

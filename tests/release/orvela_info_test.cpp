@@ -171,7 +171,6 @@ class OrvelaInfoTest : public ::testing::Test {
   }
   void TearDown() override {
     CurrentSongNumber = 1;
-    ResetSettings();
   }
 
   std::string Write(const std::string& name, const InfoBytes& bytes) {
@@ -354,14 +353,12 @@ TEST_F(OrvelaInfoTest, SettingsAreThoseOfAModuleWithoutAnIniFile) {
   Bytes song = GenerateMdxSong(7);
   std::string path = Write("looped.mdx", InfoBytes(song.begin(), song.end()));
   // Configured for lengths, the module times this song ...
-  SongLoops = 2;
   int timed = 0;
-  GetFileInfo(path.c_str(), nullptr, &timed);
+  GetFileInfo(SongLengthSettings{2, 0}, path.c_str(), nullptr, &timed);
   ASSERT_NE(kDefaultLengthMs, timed);
   // ... but the tool describes it as a module with no INI file does.
   ToolRun run = Run({path});
   EXPECT_EQ("5:00\t300000\tGenerated song 7\t" + path + "\tpdx=bank missing\n", run.out);
-  EXPECT_EQ(0, SongLoops);
 }
 
 TEST_F(OrvelaInfoTest, UsageErrorsGoToMessagesAndHelpToStandardOutput) {
@@ -631,14 +628,13 @@ TEST_F(OrvelaInfoTest, LoopsFadeAndIniGiveTheLengthsTheModuleGivesWithThoseSetti
       {"an inline comment", {"--ini", inline_}, {{"SongLoops", "1"}, {"SongFadeMs", "1500 ; the fade"}}},
   };
   for (const auto& c : cases) {
-    ConfigureFrom(c.settings);
+    Configuration configuration = ConfigurationFrom(c.settings);
     std::vector<int> expected;
     for (const std::string& path : {mdx, mdc, spc}) {
       int length = 0;
-      GetFileInfo(path.c_str(), nullptr, &length);
+      GetFileInfo(configuration.songLengths, path.c_str(), nullptr, &length);
       expected.push_back(length);
     }
-    ResetSettings();
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {mdx, mdc, spc});
     ToolRun run = Run(args);

@@ -33,7 +33,7 @@ std::optional<std::string> BankNameOf(FileKind kind, ByteView file) {
   return std::string(reinterpret_cast<const char*>(name.data), name.size);
 }
 
-void FindBank(FileReport* report, FileKind kind) {
+void FindBank(FileReport* report, FileKind kind, const PdxSearchPathList& searchPaths) {
   uint32_t size = 0;
   HeapBlock file = LoadWholeFile(report->path.bytes.c_str(), &size);
   if (!file) return;
@@ -45,7 +45,7 @@ void FindBank(FileReport* report, FileKind kind) {
   uint32_t bankSize = 0;
   report->pdxFound =
       static_cast<bool>(FindPdx(report->path.bytes.c_str(), directory, report->pdxName->c_str(),
-                                &bankSize));
+                                &bankSize, searchPaths));
 }
 
 void CountSongs(FileReport* report) {
@@ -60,7 +60,7 @@ void CountSongs(FileReport* report) {
 
 }  // namespace
 
-FileReport DescribeForUser(const ToolArgument& path) {
+FileReport DescribeForUser(const ToolArgument& path, const Configuration& configuration) {
   FileReport report;
   report.path = path;
   const char* bytes = path.bytes.c_str();
@@ -71,11 +71,13 @@ FileReport DescribeForUser(const ToolArgument& path) {
   CurrentSongNumber = 1;
   char title[kTitleSize] = "";
   int lengthMs = 0;
-  GetFileInfo(bytes, title, &lengthMs);
+  GetFileInfo(configuration.songLengths, bytes, title, &lengthMs);
   report.title = title;
   report.lengthMs = lengthMs;
   FileKind kind = KindOfPath(bytes);
-  if (report.readable && (kind == FileKind::Mdx || kind == FileKind::Mdc)) FindBank(&report, kind);
+  if (report.readable && (kind == FileKind::Mdx || kind == FileKind::Mdc)) {
+    FindBank(&report, kind, configuration.pdxSearchPaths);
+  }
   if (report.readable && kind == FileKind::Nsf) CountSongs(&report);
   return report;
 }

@@ -30,7 +30,7 @@ int ReadSetting(const char* key, const char* defaultValue, char* buffer, unsigne
 
 }  // namespace
 
-bool ApplyInfoSettings(const InfoSettings& settings) {
+bool BuildInfoConfiguration(const InfoSettings& settings, Configuration* configuration) {
   Profile profile;
   SettingsSource source;
   if (settings.iniPath) {
@@ -39,7 +39,8 @@ bool ApplyInfoSettings(const InfoSettings& settings) {
   }
   source.loops = settings.loops;
   source.fadeMs = settings.fadeMs;
-  BuildConfiguration(&ReadSetting, &source);
+  configuration->iniPath[0] = '\0';
+  BuildConfiguration(&ReadSetting, &source, configuration);
   return true;
 }
 

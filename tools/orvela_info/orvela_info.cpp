@@ -121,7 +121,9 @@ int RunOrvelaInfo(const std::vector<ToolArgument>& arguments, std::FILE* out,
     WriteText(messages, "orvela-info: " + wrong + "\n" + kUsage, messagesConsole);
     return kInfoUsage;
   }
-  if (!ApplyInfoSettings(options.settings)) {
+  // The module's own configuration is a large value: one for the whole run.
+  static Configuration configuration;
+  if (!BuildInfoConfiguration(options.settings, &configuration)) {
     std::string ini = *options.settings.iniPath;
     WriteText(messages,
               "orvela-info: " + EscapeControlBytes(messagesConsole ? SystemTextToUtf8(ini) : ini) +
@@ -134,7 +136,7 @@ int RunOrvelaInfo(const std::vector<ToolArgument>& arguments, std::FILE* out,
   bool utf8 = options.utf8 || outConsole;
   int status = kInfoAllRead;
   for (const ToolArgument& path : options.paths) {
-    FileReport report = DescribeForUser(path);
+    FileReport report = DescribeForUser(path, configuration);
     if (!report.readable) {
       std::string name = messagesConsole ? path.utf8 : path.bytes;
       WriteText(messages, "orvela-info: " + EscapeControlBytes(name) + ": cannot be read\n",

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/configuration.h"
 #include "tool_arguments.h"
 
 namespace orvela::tools {
@@ -38,12 +39,14 @@ struct InfoSettings {
   std::optional<int> fadeMs;
 };
 
-// Applies the settings to the module; false when the INI file cannot be read.
-bool ApplyInfoSettings(const InfoSettings& settings);
+// The module's configuration from the settings, as LoadConfiguration builds it at load;
+// false when the INI file cannot be read.
+bool BuildInfoConfiguration(const InfoSettings& settings, Configuration* configuration);
 
-// GetFileInfo on path as a freshly loaded module answers it (an NSF file shows its
-// first song, whatever song was current before), with the bank and song count.
-FileReport DescribeForUser(const ToolArgument& path);
+// GetFileInfo on path as a freshly loaded module with this configuration answers it (an
+// NSF file shows its first song, whatever song was current before), with the bank the
+// configuration's search finds and the song count.
+FileReport DescribeForUser(const ToolArgument& path, const Configuration& configuration);
 
 // orvela-info [OPTION]... FILE...; lines go to out, notes to messages, the usage of
 // --help to out and that of a usage error to messages.
