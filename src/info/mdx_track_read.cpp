@@ -3,6 +3,7 @@
 // the sync flags and the fade. Commands that only shape the sound are stepped over.
 #include <cstdint>
 
+#include "formats/mdx_commands.h"
 #include "info/mdx_walk.h"
 
 namespace orvela {
@@ -11,20 +12,23 @@ namespace {
 
 // An ended track goes on reading a rest of 128 steps and its end, over and over.
 constexpr uint32_t kEndedTrackRest = 128;
-constexpr uint8_t kTimerBRegister = 0x12;
-constexpr uint8_t kTrackFlagCount = 16;
 
 enum class Command { Continue, ReadEnds, Fails };
 
 // Operand bytes of the commands from 0xE0 on that only shape the sound (-1: any other
 // command). They stand between most notes, and a look here is cheaper for them than
-// the table of all commands.
-constexpr int8_t kSoundOperands[32] = {
-    -1, -1, -1, -1, -1, -1, -1, -1,  // E0 ... E7
-    -1, 1,  -1, -1, -1, 1,  -1, -1,  // E8 ... EF: E9, ED
-    1,  -1, 2,  2,  -1, -1, -1, 0,   // F0 ... F7: F0, F2, F3, F7
-    1,  0,  0,  1,  1,  1,  -1, -1,  // F8 ... FF: F8, F9, FA, FB, FC, FD
+// the dispatch on what the others do.
+struct SoundOperandTable {
+  int8_t operands[32];
 };
+constexpr SoundOperandTable SoundOperands() {
+  SoundOperandTable table{};
+  for (int code = kMdxEndFirst; code <= 0xFF; ++code) {
+    table.operands[code - kMdxEndFirst] = static_cast<int8_t>(MdxSoundOperands(static_cast<uint8_t>(code)));
+  }
+  return table;
+}
+constexpr SoundOperandTable kSoundOperands = SoundOperands();
 
 uint16_t TrackBit(int t) { return static_cast<uint16_t>(1u << t); }
 
@@ -176,7 +180,7 @@ Command RepeatEscape(SongCursor& cursor) {
 Command LoopOrEnd(MdxWalk& walk, int t, SongCursor& cursor) {
   uint8_t high = 0;
   if (!cursor.Byte(&high)) return Command::Fails;
-  if (high == 0) return EndOfTrack(walk, t);
+  if (high == kMdxEndMark) return EndOfTrack(walk, t);
   uint8_t low = 0;
   if (!cursor.Byte(&low)) return Command::Fails;
   if (!cursor.JumpTo(static_cast<int64_t>(cursor.at) - Back((uint32_t{high} << 8) | low))) {
@@ -194,23 +198,10 @@ Command SkipOperands(SongCursor& cursor, size_t count) {
 Command Lfo(SongCursor& cursor) {
   uint8_t first = 0;
   if (!cursor.Byte(&first)) return Command::Fails;
-  return first >= 0x80 ? Command::Continue : SkipOperands(cursor, 4);
+  return first >= kMdxLfoSwitchFirst ? Command::Continue : SkipOperands(cursor, 4);
 }
 
 Command Execute(MdxWalk& walk, int t, SongCursor& cursor, uint8_t command);
-
-// The commands from 0xE0 on that E7 04 may carry for another track: none of them ends a read, jumps, or
-// touches the reading track's own state, so they do there what they do anywhere.
-bool Carriable(uint8_t command) {
-  switch (command) {
-    case 0xFF: case 0xFE: case 0xEC: case 0xEB: case 0xEA: case 0xEF: case 0xE8: case 0xF6:
-    case 0xFD: case 0xFC: case 0xFB: case 0xFA: case 0xF9: case 0xF8: case 0xF7: case 0xF3:
-    case 0xF2: case 0xF0: case 0xED: case 0xE9:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // E7 04 t x ...: sets track t's counter (x a rest or note length) or carries one of the
 // commands it may carry; anything else leaves the song untimed.
@@ -218,53 +209,58 @@ Command ForOtherTrack(MdxWalk& walk, int t, SongCursor& cursor) {
   uint8_t target = 0;
   uint8_t command = 0;
   if (!cursor.Byte(&target) || !cursor.Byte(&command)) return Command::Fails;
-  if (target >= kMdxTrackSlots) return Command::Fails;
-  if (command < 0x80) {
+  if (target >= kMdxCommandTracks) return Command::Fails;
+  if (command <= kMdxRestLast) {
     SetCounterOf(walk, target, uint32_t{command} + 1);
     return Command::Continue;
   }
-  if (command < 0xE0) {
+  if (command <= kMdxNoteLast) {
     uint8_t length = 0;
     if (!cursor.Byte(&length)) return Command::Fails;
     SetCounterOf(walk, target, uint32_t{length} + 1);
     return Command::Continue;
   }
-  return Carriable(command) ? Execute(walk, t, cursor, command) : Command::Fails;
+  // None of the commands it may carry ends a read, jumps, or touches the reading
+  // track's own state, so they do there what they do anywhere.
+  return MdxCommand(command).carriable ? Execute(walk, t, cursor, command) : Command::Fails;
 }
 
 Command Extended(MdxWalk& walk, int t, SongCursor& cursor) {
   uint8_t sub = 0;
   if (!cursor.Byte(&sub)) return Command::Fails;
+  const MdxCommandRow& row = MdxExtendedCommand(sub);
   uint8_t operand = 0;
-  switch (sub) {
-    case 0x01:
+  switch (row.timing) {
+    case MdxTiming::Fade:
       if (!cursor.Byte(&operand)) return Command::Fails;
       StartFade(walk, operand);
       return Command::Continue;
-    case 0x02:
-      return SkipOperands(cursor, 6);
-    case 0x03: case 0x06:
-      return SkipOperands(cursor, 1);
-    case 0x04:
+    case MdxTiming::ForTrack:
       return ForOtherTrack(walk, t, cursor);
-    case 0x05:
+    case MdxTiming::Wait:
       if (!cursor.Byte(&operand)) return Command::Fails;
       return SetCounter(walk, t, uint32_t{operand} + 1);
-    default:  // 00, and 07 onward
+    case MdxTiming::TrackEnd:
       return EndOfTrack(walk, t);
+    default:  // settings for the sound: E7 and the sub-command are taken
+      return SkipOperands(cursor, row.bytes - 2u);
   }
 }
 
-// A command from 0xE0 on (rests and notes are taken by the read itself).
+// A command from 0xE0 on (rests and notes are taken by the read itself), by what its
+// row says it does to timing.
 Command Execute(MdxWalk& walk, int t, SongCursor& cursor, uint8_t command) {
-  switch (command) {
-    case 0xF5:
+  const MdxCommandRow& row = MdxCommand(command);
+  switch (row.timing) {
+    case MdxTiming::None:
+      return row.length == MdxLength::Lfo ? Lfo(cursor) : SkipOperands(cursor, row.bytes - 1u);
+    case MdxTiming::RepeatEnd:
       return RepeatEnd(cursor);
-    case 0xF4:
+    case MdxTiming::RepeatEscape:
       return RepeatEscape(cursor);
-    case 0xF1:
+    case MdxTiming::EndOrLoop:
       return LoopOrEnd(walk, t, cursor);
-    case 0xEE:
+    case MdxTiming::SyncWait:
       if (walk.flags & TrackBit(t)) {
         walk.flags &= static_cast<uint16_t>(~TrackBit(t));
         return Command::Continue;
@@ -272,39 +268,31 @@ Command Execute(MdxWalk& walk, int t, SongCursor& cursor, uint8_t command) {
       walk.waiting |= TrackBit(t);
       walk.readsAt[t] = kMdxNoStep;
       return Command::ReadEnds;
-    case 0xE7:
+    case MdxTiming::Extended:
       return Extended(walk, t, cursor);
-    case 0xE0: case 0xE1: case 0xE2: case 0xE3: case 0xE4: case 0xE5: case 0xE6:
+    case MdxTiming::TrackEnd:
       return EndOfTrack(walk, t);
-    case 0xFF:
+    case MdxTiming::TimerB:
       return cursor.Byte(&walk.timerB) ? Command::Continue : Command::Fails;
-    case 0xFE: {
+    case MdxTiming::OpmWrite: {
       uint8_t reg = 0;
       uint8_t value = 0;
       if (!cursor.Byte(&reg) || !cursor.Byte(&value)) return Command::Fails;
-      if (reg == kTimerBRegister) walk.timerB = value;
+      if (reg == kMdxTimerBRegister) walk.timerB = value;
       return Command::Continue;
     }
-    case 0xFD: case 0xFC: case 0xFB: case 0xF8: case 0xF0: case 0xED: case 0xE9:
-      return SkipOperands(cursor, 1);
-    case 0xFA: case 0xF9: case 0xF7:
-      return Command::Continue;
-    case 0xF3: case 0xF2:
-      return SkipOperands(cursor, 2);
-    case 0xEC: case 0xEB: case 0xEA:
-      return Lfo(cursor);
-    case 0xF6:
+    case MdxTiming::RepeatStart:
       return RepeatStart(cursor);
-    case 0xEF: {
+    case MdxTiming::SyncSend: {
       uint8_t target = 0;
       if (!cursor.Byte(&target)) return Command::Fails;
-      if (target < kTrackFlagCount) walk.flags |= TrackBit(target);
+      if (target < kMdxCommandTracks) walk.flags |= TrackBit(target);
       return Command::Continue;
     }
-    case 0xE8:
+    case MdxTiming::JoinTracks:
       JoinLateTracks(walk);
       return Command::Continue;
-    default:  // none left: every byte from 0xE0 on is a command
+    default:  // rests, notes and E7's sub-commands never come here
       return Command::Fails;
   }
 }
@@ -331,14 +319,14 @@ bool ReadTrack(MdxWalk& walk, int t) {
     Command done = Command::ReadEnds;
     // Most reads end at their first command, a note or a rest: taken here, before the
     // table of the others.
-    if (command < 0x80) {
+    if (command <= kMdxRestLast) {
       SetCounter(walk, t, uint32_t{command} + 1);
-    } else if (command < 0xE0) {
+    } else if (command <= kMdxNoteLast) {
       uint8_t length = 0;
       if (!cursor.Byte(&length)) return false;
       SetCounter(walk, t, uint32_t{length} + 1);
-    } else if (kSoundOperands[command - 0xE0] >= 0) {
-      if (!cursor.Skip(static_cast<size_t>(kSoundOperands[command - 0xE0]))) return false;
+    } else if (kSoundOperands.operands[command - kMdxEndFirst] >= 0) {
+      if (!cursor.Skip(static_cast<size_t>(kSoundOperands.operands[command - kMdxEndFirst]))) return false;
       continue;
     } else {
       done = Execute(walk, t, cursor, command);
