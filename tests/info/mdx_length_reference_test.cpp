@@ -117,6 +117,55 @@ TEST(MdxLengthReference, TracksThatShareBytes) {
   EXPECT_GT(tally.timed, 0);
 }
 
+// Limits near what the songs take: the commands of each read and in all are counted
+// alike, whatever the walker reads ahead or counts instead of reading.
+TEST(MdxLengthReference, LimitsCloseToWhatSongsTake) {
+  Tally tally;
+  int refused = 0;
+  for (uint64_t perRead : {2, 3, 4, 6}) {
+    for (uint64_t inAll : {3000, 20000}) {
+      const MdxWalkLimits limits{perRead, inAll, 300000};
+      for (uint32_t seed = 1; seed <= 6; ++seed) {
+        for (const MdxTimingMix& mix : {kMixes[0], kMixes[3], kMixes[7]}) {
+          const Bytes song = test::GenerateTimingSong(seed, mix);
+          Tally one;
+          ExpectSameLengths("seed " + std::to_string(seed) + ", " + std::to_string(perRead) + " per read, " +
+                                std::to_string(inAll) + " in all",
+                            song, &one, limits);
+          tally.songs += one.songs;
+          tally.timed += one.timed;
+          refused += one.songs - one.timed;
+        }
+      }
+    }
+  }
+  // Reads that run on behind a repeat: out of its escape on the last pass, or out of
+  // its end, into ties and then a rest.
+  const Bytes behindRepeats[] = {
+      test::MdxSongFile({MdxTrackBuilder().Rest(2).RepeatStart(3).Rest(1).Raw({0xF7}).RepeatEscape()
+                             .Rest(1).RepeatEnd().Raw({0xF7, 0xF7}).Rest(1).End()}),
+      test::MdxSongFile({MdxTrackBuilder().Rest(2).RepeatStart(3).Rest(1).RepeatEscape().Rest(1)
+                             .RepeatEnd().Raw({0xF7, 0xF7, 0xF7, 0xF7}).Rest(1).End()}),
+      test::MdxSongFile({MdxTrackBuilder().Rest(2).RepeatStart(4).Note(0x90, 3).Raw({0xF9})
+                             .RepeatEnd().Raw({0xF7, 0xF7}).Rest(1).End()}),
+      test::MdxSongFile({MdxTrackBuilder().Rest(2).RepeatStart(2).RepeatStart(3).Rest(1).RepeatEscape()
+                             .Raw({0xFA}).Rest(2).RepeatEnd().Raw({0xF7}).RepeatEnd().Raw({0xF7}).Rest(1).End()}),
+  };
+  for (uint64_t perRead = 1; perRead <= 8; ++perRead) {
+    for (const Bytes& song : behindRepeats) {
+      Tally one;
+      ExpectSameLengths("behind a repeat, " + std::to_string(perRead) + " per read", song, &one,
+                        MdxWalkLimits{perRead, 1000, 100000});
+      tally.songs += one.songs;
+      tally.timed += one.timed;
+      refused += one.songs - one.timed;
+    }
+  }
+  // Both outcomes are met: lengths within the limits and songs refused by them.
+  EXPECT_GT(tally.timed, 0);
+  EXPECT_GT(refused, 0);
+}
+
 TEST(MdxLengthReference, DamagedSongs) {
   // Smaller limits keep the reference's step-by-step walk of a song that runs to them
   // short; the walker is held to the same ones.
