@@ -2,6 +2,7 @@
 // is, which ones end a read, and what the rest do to counters, repeats, loops, Timer B,
 // the sync flags and the fade. Commands that only shape the sound are stepped over.
 #include <cstdint>
+#include <cstring>
 
 #include "formats/mdx_commands.h"
 #include "info/mdx_walk.h"
@@ -351,6 +352,11 @@ struct RepeatPass {
   uint64_t escapeSteps = 0;
   uint64_t escapeCommands = 0;
   uint64_t escapeInRead = 0;
+  // Every escape in the body leads to one F5's word: to be kept, the pass's escapes
+  // must all be this repeat's own, so that nothing outside its body decides them.
+  bool anyEscape = false;
+  bool mixedEscapes = false;
+  int64_t escapeWord = 0;
 
   void Begin(size_t bodyStart, uint64_t atStep, uint64_t atTotal) {
     open = true;
@@ -358,16 +364,76 @@ struct RepeatPass {
     step = atStep;
     total = atTotal;
     escapes = false;
+    anyEscape = false;
+    mixedEscapes = false;
   }
-  void Escape(int64_t to, uint64_t atStep, uint64_t atTotal, uint64_t inRead) {
-    if (escapes) return;
+  void Escape(int64_t word, bool own, uint64_t atStep, uint64_t atTotal, uint64_t inRead) {
+    if (anyEscape && word != escapeWord) mixedEscapes = true;
+    if (!anyEscape) {
+      anyEscape = true;
+      escapeWord = word;
+    }
+    if (!own || escapes) return;
     escapes = true;
-    escapeTo = to;
+    escapeTo = word + 2;
     escapeSteps = atStep - step;
     escapeCommands = atTotal - total;
     escapeInRead = inRead;
   }
 };
+
+MdxKnownPass& KnownPassAt(MdxWalk& walk, size_t start) {
+  return walk.knownPasses[(start ^ (start >> 5)) % kMdxKnownPasses];
+}
+
+// Keeps a pass just watched, ending behind its F5 at endAt with inRead commands in the
+// read in progress, when nothing outside its body decides it.
+void KeepPass(MdxWalk& walk, const RepeatPass& pass, size_t endAt, uint64_t steps,
+              uint64_t commands, uint64_t inRead) {
+  if (pass.mixedEscapes) return;
+  if (pass.anyEscape && (pass.escapeWord + 2 != static_cast<int64_t>(endAt) || pass.escapeSteps == 0)) return;
+  const size_t length = endAt - pass.start;
+  if (length > kMdxKeptBytes - walk.keptBytes.size()) return;
+  MdxKnownPass& known = KnownPassAt(walk, pass.start);
+  known.start = pass.start;
+  known.end = endAt;
+  known.keptAt = walk.keptBytes.size();
+  walk.keptBytes.insert(walk.keptBytes.end(), walk.song.begin() + static_cast<std::ptrdiff_t>(pass.start),
+                        walk.song.begin() + static_cast<std::ptrdiff_t>(endAt));
+  known.steps = steps;
+  known.commands = commands;
+  known.endInRead = inRead;
+  known.escapes = pass.escapes;
+  known.escapeSteps = pass.escapeSteps;
+  known.escapeCommands = pass.escapeCommands;
+  known.escapeInRead = pass.escapeInRead;
+}
+
+// At F6, with the counter just set and the cursor at the body's start: the whole repeat
+// counted from a pass kept before, when its body is still as it was and the repeat ends
+// within the steps read ahead up to until. *inRead: the commands of the read in
+// progress, F6 included, and after it.
+bool CountKnownRepeat(MdxWalk& walk, SongCursor& cursor, uint64_t perRead, uint64_t* step,
+                      uint64_t* total, uint64_t* inRead) {
+  const MdxKnownPass& known = KnownPassAt(walk, cursor.at);
+  if (known.start != cursor.at || known.end > cursor.size) return false;
+  uint8_t* counter = cursor.WritableByteAt(static_cast<int64_t>(cursor.at) - 1);
+  // The reads across the passes' borders are within the limit of one read.
+  if (!counter || *inRead + known.commands + 1 > perRead) return false;
+  const uint64_t passes = *counter == 0 ? 256 : *counter;
+  const uint64_t full = known.escapes ? passes - 1 : passes;
+  const uint64_t steps = full * known.steps + (known.escapes ? known.escapeSteps : 0);
+  if (std::memcmp(walk.keptBytes.data() + known.keptAt, walk.song.data() + known.start,
+                  known.end - known.start) != 0) {
+    return false;
+  }
+  *step += steps;
+  *total += full * known.commands + (known.escapes ? known.escapeCommands : 0);
+  *inRead = known.escapes ? known.escapeInRead : known.endInRead;
+  *counter = known.escapes ? 1 : 0;
+  cursor.at = known.end;
+  return true;
+}
 
 // At the repeat's F5 (its command byte at endAt - 3, the counter just counted down and
 // the cursor back at the body's start): the passes that are the same as the one watched
@@ -376,8 +442,8 @@ struct RepeatPass {
 // this F5, that pass is counted too, up to its escape. The read in progress ends the
 // same way in each pass, so its commands stay as they are, or become those up to the
 // escape (*inRead).
-void SkipPasses(RepeatPass& pass, SongCursor& cursor, size_t endAt, uint64_t perRead,
-                uint64_t until, uint64_t* step, uint64_t totalNow, uint64_t* total,
+void SkipPasses(MdxWalk& walk, RepeatPass& pass, SongCursor& cursor, size_t endAt,
+                uint64_t perRead, uint64_t* step, uint64_t totalNow, uint64_t* total,
                 uint64_t* inRead) {
   pass.open = false;
   const uint64_t steps = *step - pass.step;
@@ -385,13 +451,12 @@ void SkipPasses(RepeatPass& pass, SongCursor& cursor, size_t endAt, uint64_t per
   uint8_t* counter = cursor.WritableByteAt(static_cast<int64_t>(pass.start) - 1);
   // A pass with no rest or note makes one read of every pass; one of many commands, a
   // read across two passes that could pass the limit of one read.
-  if (!counter || steps == 0 || commands >= perRead || *step > until) return;
+  if (!counter || steps == 0 || commands >= perRead) return;
+  KeepPass(walk, pass, endAt, steps, commands, *inRead);
   uint64_t same = pass.escapes ? *counter - 1u : *counter;
-  const uint64_t room = (until - *step) / steps;
   // The last pass, up to its escape, with a rest or a note before the escape so that
   // the read in progress there is the one watched.
-  if (pass.escapes && same <= room && pass.escapeTo == static_cast<int64_t>(endAt) &&
-      pass.escapeSteps != 0 && *step + same * steps + pass.escapeSteps <= until) {
+  if (pass.escapes && pass.escapeTo == static_cast<int64_t>(endAt) && pass.escapeSteps != 0) {
     *counter = 1;
     *step += same * steps + pass.escapeSteps;
     *total += same * commands + pass.escapeCommands;
@@ -399,7 +464,6 @@ void SkipPasses(RepeatPass& pass, SongCursor& cursor, size_t endAt, uint64_t per
     cursor.at = endAt;
     return;
   }
-  if (same > room) same = room;
   if (same == 0) return;
   *counter = static_cast<uint8_t>(*counter - same);
   *step += same * steps;
@@ -417,15 +481,41 @@ void EndTrack(MdxWalk& walk, int t) {
   walk.readsAt[t] = walk.step + kEndedTrackRest;
 }
 
-bool ReadTrack(MdxWalk& walk, int t) {
+namespace {
+
+// Whether a track reading ahead takes the command itself.
+bool TakenAhead(uint8_t command) {
+  if (kPlainLengths.bytes[command] != 0) return true;
+  switch (MdxCommand(command).timing) {
+    case MdxTiming::None: case MdxTiming::RepeatStart: case MdxTiming::RepeatEnd:
+    case MdxTiming::RepeatEscape:
+      return true;
+    default:
+      return false;
+  }
+}
+
+enum class ReadPart { Ended, HandedOver, Fails };
+
+// The read of track t at the walk's step, up to its end; reading ahead, only up to the
+// first command behind what others see that the track takes ahead (HandedOver: its
+// place and the commands taken so far stand in the track).
+ReadPart ReadInStep(MdxWalk& walk, int t) {
   MdxTrack& track = walk.tracks[t];
   SongCursor cursor = CursorOf(walk, track);
   const MdxWalkLimits& limits = walk.limits;
   uint64_t allowed = limits.commandsInAll > walk.commands ? limits.commandsInAll - walk.commands : 0;
   if (allowed > limits.commandsPerRead) allowed = limits.commandsPerRead;
   for (uint64_t inRead = track.takenInRead + 1; inRead <= allowed; ++inRead) {
+    const size_t at = cursor.at;
     uint8_t command = 0;
-    if (!cursor.Byte(&command)) return false;
+    if (!cursor.Byte(&command)) return ReadPart::Fails;
+    if (walk.readAhead && TakenAhead(command)) {
+      track.position = at;
+      track.takenInRead = inRead - 1;
+      walk.readsAt[t] = walk.step;
+      return ReadPart::HandedOver;
+    }
     Command done = Command::ReadEnds;
     // Most reads end at their first command, a note or a rest: taken here, before the
     // table of the others.
@@ -433,24 +523,42 @@ bool ReadTrack(MdxWalk& walk, int t) {
       SetCounter(walk, t, uint32_t{command} + 1);
     } else if (command <= kMdxNoteLast) {
       uint8_t length = 0;
-      if (!cursor.Byte(&length)) return false;
+      if (!cursor.Byte(&length)) return ReadPart::Fails;
       SetCounter(walk, t, uint32_t{length} + 1);
     } else if (kSoundOperands.operands[command - kMdxEndFirst] >= 0) {
-      if (!cursor.Skip(static_cast<size_t>(kSoundOperands.operands[command - kMdxEndFirst]))) return false;
+      if (!cursor.Skip(static_cast<size_t>(kSoundOperands.operands[command - kMdxEndFirst]))) {
+        return ReadPart::Fails;
+      }
       continue;
     } else {
       done = Execute(walk, t, cursor, command);
     }
-    if (done == Command::Fails) return false;
+    if (done == Command::Fails) return ReadPart::Fails;
     if (done == Command::ReadEnds) {
       track.position = cursor.at;
       track.takenInRead = 0;
       walk.commands += inRead;
+      return ReadPart::Ended;
+    }
+  }
+  return ReadPart::Fails;
+}
+
+}  // namespace
+
+bool ReadTrack(MdxWalk& walk, int t) {
+  for (;;) {
+    const ReadPart part = ReadInStep(walk, t);
+    if (part == ReadPart::Fails) return false;
+    if (part == ReadPart::Ended) {
       if (!walk.readAhead || ((walk.waiting | walk.ended) & TrackBit(t))) return true;
       return ReadAhead(walk, t);
     }
+    if (!ReadAhead(walk, t)) return false;
+    // Reading ahead stopped in this same read, at something others see: it is done
+    // here, in its step.
+    if (walk.readsAt[t] != walk.step) return true;
   }
-  return false;
 }
 
 bool ReadAhead(MdxWalk& walk, int t) {
@@ -462,8 +570,8 @@ bool ReadAhead(MdxWalk& walk, int t) {
   const uint64_t inAll = walk.limits.commandsInAll;
   const uint64_t until = walk.step + kMdxReadAheadSteps;
   uint64_t step = walk.readsAt[t];
-  uint64_t total = walk.commands;
-  uint64_t inRead = 0;  // commands of the read in progress
+  uint64_t inRead = track.takenInRead;  // commands of the read in progress
+  uint64_t total = walk.commands + inRead;
   size_t at = cursor.at;
   RepeatPass pass;
   // Where reads begin and end matters to no other track here, so rests, notes and
@@ -498,13 +606,18 @@ bool ReadAhead(MdxWalk& walk, int t) {
         break;
       case MdxTiming::RepeatStart:
         done = RepeatStart(cursor);
-        if (done != Command::Fails) pass.Begin(cursor.at, step, total + 1);
+        if (done == Command::Fails) break;
+        if (CountKnownRepeat(walk, cursor, perRead, &step, &total, &count)) {
+          pass.open = false;
+        } else {
+          pass.Begin(cursor.at, step, total + 1);
+        }
         break;
       case MdxTiming::RepeatEnd:
         done = RepeatEnd(cursor, &repeatStart);
         if (done == Command::Fails) break;
         if (pass.open && repeatStart == static_cast<int64_t>(pass.start) && cursor.at == pass.start) {
-          SkipPasses(pass, cursor, at + 3, perRead, until, &step, total + 1, &total, &count);
+          SkipPasses(walk, pass, cursor, at + 3, perRead, &step, total + 1, &total, &count);
         } else {
           pass.open = false;
         }
@@ -522,8 +635,8 @@ bool ReadAhead(MdxWalk& walk, int t) {
         if (endWord + 2 == static_cast<int64_t>(pass.start) || endWord + 1 == static_cast<int64_t>(pass.start)) {
           pass.open = false;
         }
-        if (pass.open && repeatStart == static_cast<int64_t>(pass.start)) {
-          pass.Escape(endWord + 2, step, total + 1, count);
+        if (pass.open) {
+          pass.Escape(endWord, repeatStart == static_cast<int64_t>(pass.start), step, total + 1, count);
         }
         break;
       default:

@@ -56,6 +56,26 @@ struct MdxWalkLimits {
 };
 constexpr MdxWalkLimits kMdxWalkLimits{};
 
+// A repeat's pass watched while reading ahead, kept so that the repeat is counted
+// instead of read when a track comes to it again (on the song's next loop, say): its
+// body's bytes (kept aside too, to be compared), the steps and commands of one pass,
+// those of the last pass up to its escape, and the commands of the read in progress
+// at the end of either.
+struct MdxKnownPass {
+  size_t start = SIZE_MAX;  // of the body, behind F6 n 00; SIZE_MAX: none
+  size_t end = 0;           // behind the F5
+  size_t keptAt = 0;        // of the body's bytes in MdxWalk::keptBytes
+  uint64_t steps = 0;
+  uint64_t commands = 0;
+  uint64_t endInRead = 0;
+  bool escapes = false;
+  uint64_t escapeSteps = 0;
+  uint64_t escapeCommands = 0;
+  uint64_t escapeInRead = 0;
+};
+constexpr int kMdxKnownPasses = 128;
+constexpr size_t kMdxKeptBytes = 16384;
+
 // Counters are kept as the step in which each one reaches 0: a counter of c at the
 // start of step s is the step s + c - 1. So steps in which no track reads cost nothing,
 // and the next step to take is the smallest of them.
@@ -85,6 +105,8 @@ struct MdxWalk {
   // from stepping (a track leaving its own bytes, writing shared ones, a counter set
   // for a track that reads ahead) gives the walk up, to be walked again without.
   bool readAhead = false;
+  MdxKnownPass knownPasses[kMdxKnownPasses];
+  std::vector<uint8_t> keptBytes;
 };
 
 // How far ahead of the step a track reads: far enough that most steps need no turn,

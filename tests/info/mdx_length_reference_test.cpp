@@ -117,6 +117,40 @@ TEST(MdxLengthReference, TracksThatShareBytes) {
   EXPECT_GT(tally.timed, 0);
 }
 
+// An inner repeat whose body escapes both itself and the repeat around it: the second
+// escape is decided by the outer repeat's counter, so the inner repeat's passes are not
+// the same on each outer pass.
+TEST(MdxLengthReference, EscapesOutOfTheRepeatAround) {
+  Tally tally;
+  for (uint8_t outer : {2, 3, 5}) {
+    for (uint8_t inner : {1, 2, 3}) {
+      const Bytes track = {
+          0x01,                    // a rest of 2
+          0xF6, outer, 0x00,       // outer repeat, body at 4
+          0xF6, inner, 0x00,       // inner repeat, body at 7
+          0x00,                    // 7: a rest
+          0xF4, 0x00, 0x06,        // 8: escape from the inner repeat (to the word at 17)
+          0x00,                    // 11: a rest
+          0xF4, 0x00, 0x05,        // 12: escape from the outer repeat (to the word at 20)
+          0x02,                    // 15: a rest of 3
+          0xF5, 0xFF, 0xF4,        // 16: inner end, back to 7
+          0xF5, 0xFF, 0xEE,        // 19: outer end, back to 4
+          0xF1, 0x00};             // 22
+      for (bool loops : {false, true}) {
+        Bytes looped = track;
+        if (loops) {
+          looped.pop_back();
+          // F1 w: 24 bytes back from behind its word, to the outer repeat at 1.
+          looped.insert(looped.end(), {0xFF, 0xE8});
+        }
+        ExpectSameLengths("outer " + std::to_string(outer) + ", inner " + std::to_string(inner),
+                          test::MdxSongFile({looped}), &tally);
+      }
+    }
+  }
+  EXPECT_EQ(tally.songs, tally.timed);
+}
+
 // Limits near what the songs take: the commands of each read and in all are counted
 // alike, whatever the walker reads ahead or counts instead of reading.
 TEST(MdxLengthReference, LimitsCloseToWhatSongsTake) {
