@@ -98,12 +98,13 @@ void OpenAndRead128(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(files.size()));
 }
 
-void DescribePlaylist(benchmark::State& state, const std::vector<std::string>& files) {
+void DescribePlaylist(benchmark::State& state, const std::vector<std::string>& files,
+                      const SongLengthSettings& lengths) {
   char title[kTitleSize];
   int length = 0;
   for (auto _ : state) {
     for (const auto& path : files) {
-      GetFileInfo(path.c_str(), title, &length);
+      GetFileInfo(lengths, path.c_str(), title, &length);
       benchmark::DoNotOptimize(length);
       benchmark::DoNotOptimize(title[0]);
     }
@@ -111,25 +112,27 @@ void DescribePlaylist(benchmark::State& state, const std::vector<std::string>& f
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(files.size()));
 }
 
-void GetFileInfoMixed(benchmark::State& state) { DescribePlaylist(state, ThePlaylist().mixed); }
+// The module's default, and lengths on for the timed songs only: the other figures are
+// those of the default.
+const SongLengthSettings kLengthsOff;
+const SongLengthSettings kTimed{kTimedLoops, 0};
 
-// With lengths on only while it runs: the other figures are those of the default.
+void GetFileInfoMixed(benchmark::State& state) {
+  DescribePlaylist(state, ThePlaylist().mixed, kLengthsOff);
+}
+
 void GetFileInfoTimedMdx(benchmark::State& state) {
-  SongLoops = kTimedLoops;
-  DescribePlaylist(state, ThePlaylist().timedMdx);
-  SongLoops = 0;
+  DescribePlaylist(state, ThePlaylist().timedMdx, kTimed);
 }
 
 // The lengths the timed songs report, to show they are what they are meant to be.
 void MeasureTimedSongs(Playlist& playlist) {
-  SongLoops = kTimedLoops;
   for (int i = 0; i < kDistinctMdxSongs; ++i) {
     int length = 0;
-    GetFileInfo(playlist.timedMdx[i].c_str(), nullptr, &length);
+    GetFileInfo(kTimed, playlist.timedMdx[i].c_str(), nullptr, &length);
     if (i == 0 || length < playlist.shortestMs) playlist.shortestMs = length;
     if (i == 0 || length > playlist.longestMs) playlist.longestMs = length;
   }
-  SongLoops = 0;
 }
 // The walk alone, from song bytes in memory: what the length costs beyond the file's
 // reads.
@@ -146,7 +149,7 @@ void WalkTimedSongs(benchmark::State& state) {
 }
 
 void GetFileInfoPackedGymx(benchmark::State& state) {
-  DescribePlaylist(state, ThePlaylist().packedGymx);
+  DescribePlaylist(state, ThePlaylist().packedGymx, kLengthsOff);
 }
 
 BENCHMARK(OpenAndRead128)->Unit(benchmark::kMillisecond);

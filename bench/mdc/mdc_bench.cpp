@@ -69,8 +69,9 @@ Setting& TheSetting() {
 void BM_ConvertMdc(benchmark::State& state) {
   Setting& s = TheSetting();
   char pdxDirectory[orvela::kPathSize] = "";
+  const orvela::PdxSearchPathList noSearchPaths = {};
   for (auto _ : state) {
-    const char* result = orvela::ConvertMdc(s.input.c_str(), pdxDirectory);
+    const char* result = orvela::ConvertMdc(s.input.c_str(), pdxDirectory, noSearchPaths);
     if (result != orvela::MdcScratchSlot) {
       state.SkipWithError("the song was not converted");
       break;

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "prepare/lzx.h"
+#include "formats/lzx.h"
 #include "support/lzx_encoder.h"
 #include "support/prepare_fixtures.h"
 

@@ -6,19 +6,19 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "info/file_info.h"
 #include "nsf/nsf_song.h"
 #include "settings/configuration.h"
+#include "settings/file_kind.h"
 #include "shared/fuzz_check.h"
 
 namespace {
 
 using orvela::FileKind;
 
-const FileKind kKinds[] = {FileKind::Mdx, FileKind::Mdc, FileKind::Nsf,
-                           FileKind::Spc, FileKind::Gym, FileKind::Other};
 const char kPath[] = "C:\\music\\input";
 
 }  // namespace
@@ -29,19 +29,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The NSF title shows the current song; let the input choose it, extremes included.
   static const int kSongs[] = {1, 0, -1, 3, 255, INT_MAX, INT_MIN};
   CurrentSongNumber = kSongs[size > 0 ? data[0] % 7 : 0];
-  SongLoops = 0;
+  const SongLengthSettings lengthsOff;
   // libFuzzer hands the input in a block of exactly its size: a read past it is a finding.
   ByteView file(data, size);
-  for (FileKind kind : kKinds) {
+  // Every kind of the module's list, and a file of none.
+  FileKind kinds[std::size(kFileKinds) + 1];
+  size_t count = 0;
+  for (const FileKindInfo& info : kFileKinds) kinds[count++] = info.kind;
+  kinds[count++] = FileKind::Other;
+  for (FileKind kind : kinds) {
     std::unique_ptr<char[]> title(new char[kTitleSize]);
     int length = -1;
-    DescribeImage(kind, file, kPath, title.get(), &length);
+    DescribeImage(lengthsOff, kind, file, kPath, title.get(), &length);
     fz::Check(strnlen(title.get(), kTitleSize) < kTitleSize && title[0] != '\0' && length > 0);
     // Each answer alone is the same as both together.
     int lengthOnly = -1;
-    DescribeImage(kind, file, kPath, nullptr, &lengthOnly);
+    DescribeImage(lengthsOff, kind, file, kPath, nullptr, &lengthOnly);
     std::unique_ptr<char[]> titleOnly(new char[kTitleSize]);
-    DescribeImage(kind, file, kPath, titleOnly.get(), nullptr);
+    DescribeImage(lengthsOff, kind, file, kPath, titleOnly.get(), nullptr);
     fz::Check(lengthOnly == length && std::strcmp(titleOnly.get(), title.get()) == 0);
     // With lengths off, X68000 songs show the default.
     bool x68k = kind == FileKind::Mdx || kind == FileKind::Mdc;

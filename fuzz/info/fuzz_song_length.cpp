@@ -27,13 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace fz = orvela::fuzz;
   static const int kLoops[] = {0, 1, 2, kSongLoopsMax};
   uint8_t lengthChoice = size > 1 ? data[1] : 0;
-  SongLoops = kLoops[lengthChoice % 4];
-  SongFadeMs = (lengthChoice & 4) ? kSongFadeMsMax : 0;
+  SongLengthSettings lengths;
+  lengths.loops = kLoops[lengthChoice % 4];
+  lengths.fadeMs = (lengthChoice & 4) ? kSongFadeMsMax : 0;
   // Units of 256 microseconds, rounded to the millisecond as the walker rounds them.
   const int longestMs = static_cast<int>((kFuzzLimits.songUnits * 256 + 500) / 1000);
   int length = -1;
-  SongLengthFrom(ByteView(data, size), nullptr, kFuzzLimits, &length);
-  fz::Check(length == -1 || (length >= 0 && length <= longestMs + SongFadeMs));
-  fz::Check(SongLoops != 0 || length == -1);
+  SongLengthFrom(ByteView(data, size), nullptr, lengths, kFuzzLimits, &length);
+  fz::Check(length == -1 || (length >= 0 && length <= longestMs + lengths.fadeMs));
+  fz::Check(lengths.loops != 0 || length == -1);
   return 0;
 }

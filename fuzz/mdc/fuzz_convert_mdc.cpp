@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "mdc/convert.h"
-#include "mdc/mdc_layout.h"
+#include "formats/mdc_layout.h"
 #include "shared/fuzz_workspace.h"
 #include "support/mdc_builder.h"
 #include "support/mdx_checker.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "prepare/lzx.h"
+#include "formats/lzx.h"
 #include "shared/fuzz_check.h"
 
 using orvela::ByteView;

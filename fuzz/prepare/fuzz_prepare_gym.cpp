@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "prepare/gymx_data.h"
-#include "prepare/gymx_layout.h"
+#include "formats/gymx_data.h"
+#include "formats/gymx_layout.h"
 #include "shared/fuzz_check.h"
 
 namespace fz = orvela::fuzz;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "prepare/lzx.h"
+#include "formats/lzx.h"
 #include "prepare/mdx_image.h"
 #include "shared/fuzz_check.h"
 

@@ -4,8 +4,8 @@
 #include <shellapi.h>
 
 #include "driver/protocol.h"
-#include "settings/configuration.h"
 #include "host/entries.h"
+#include "host/module_configuration.h"
 #include "hostapi/input_module.h"
 
 namespace orvela {
@@ -20,7 +20,8 @@ constexpr const char* kCredits =
 // The module has no dialog: the INI file is edited with whatever the shell opens it
 // with, and takes effect at the next load. A failure to open it is not reported.
 void Config(void* parent) {
-  ShellExecuteA(static_cast<HWND>(parent), "open", IniPath, nullptr, nullptr, SW_SHOW);
+  ShellExecuteA(static_cast<HWND>(parent), "open", ModuleConfiguration.iniPath, nullptr, nullptr,
+                SW_SHOW);
 }
 
 void About(void* parent) {

@@ -1,6 +1,7 @@
 // The library's entry point and its only export.
 #include <windows.h>
 
+#include "host/module_configuration.h"
 #include "host/module_record.h"
 #include "hostapi/host_link.h"
 #include "settings/ini_file.h"
@@ -14,6 +15,8 @@ extern "C" __declspec(dllexport) orvela::InputModule* winampGetInModule2() {
 }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) orvela::LoadConfiguration(instance);
+  if (reason == DLL_PROCESS_ATTACH) {
+    orvela::LoadConfiguration(instance, &orvela::ModuleConfiguration);
+  }
   return TRUE;
 }

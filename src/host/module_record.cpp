@@ -1,10 +1,18 @@
-#include "settings/configuration.h"
 #include "host/entries.h"
+#include "host/module_configuration.h"
 #include "host/module_record.h"
 #include "info/file_info.h"
 #include "playback/playback.h"
 
 namespace orvela {
+
+Configuration ModuleConfiguration;
+
+int PlayEntry(const char* path) { return Play(ModuleConfiguration, path); }
+
+void GetFileInfoEntry(const char* path, char* title, int* lengthMs) {
+  GetFileInfo(ModuleConfiguration.songLengths, path, title, lengthMs);
+}
 
 namespace {
 
@@ -18,17 +26,17 @@ InputModule InputModuleRecord = {
     kModuleDescription,
     nullptr,
     nullptr,
-    HostFileTypes,
+    ModuleConfiguration.hostFileTypes,
     1,
     0,
     &Config,
     &About,
     &Init,
     &Quit,
-    &GetFileInfo,
+    &GetFileInfoEntry,
     &InfoBox,
     &IsOurFile,
-    &Play,
+    &PlayEntry,
     &Pause,
     &UnPause,
     &IsPaused,

@@ -1,12 +1,8 @@
-// GetFileInfo and the dispatch by extension behind it.
+// GetFileInfo and the description table behind it: one row per kind of file.
 #include "info/file_info.h"
 
-#include "info/info_parsers.h"
 #include "info/info_readers.h"
-#include "info/song_length.h"
 #include "info/title_text.h"
-#include "mdc/convert.h"
-#include "nsf/nsf_song.h"
 #include "platform/platform.h"
 
 namespace orvela {
@@ -40,73 +36,51 @@ void FinishAnswers(TitleText* title, const char* path, int* lengthMs) {
   if (lengthMs && *lengthMs == 0) *lengthMs = kDefaultLengthMs;
 }
 
+// Adding a kind of file: a row here and the format's describers (info_readers.h).
+constexpr FormatDescription kDescriptions[] = {
+    {FileKind::Mdx, &DescribeMdx, &DescribeMdxImage},
+    {FileKind::Mdc, &DescribeMdc, &DescribeMdcImage},
+    {FileKind::Nsf, &DescribeNsf, &DescribeNsfImage},
+    {FileKind::Spc, &DescribeSpc, &DescribeSpcImage},
+    {FileKind::Gym, &DescribeGym, &DescribeGymImage},
+};
+
 }  // namespace
+
+const FormatDescription* DescriptionOf(FileKind kind) {
+  for (const FormatDescription& row : kDescriptions) {
+    if (row.kind == kind) return &row;
+  }
+  return nullptr;
+}
 
 void ResetFileInfo() {
   CurrentFile[0] = '\0';
   InfoLock.Release();
 }
 
-void DescribeFile(const char* path, char* title, int* lengthMs) {
+void DescribeFile(const SongLengthSettings& lengths, const char* path, char* title,
+                  int* lengthMs) {
   if (!path) path = "";
   TitleText text;
   TitleText* out = StartAnswers(title, &text, lengthMs);
-  switch (KindOfPath(path)) {
-    case FileKind::Mdx:
-      if (out) ReadMdxTitle(path, *out);
-      if (lengthMs) ReadSongLength(path, nullptr, lengthMs);
-      break;
-    case FileKind::Mdc:
-      if (out) ReadMdcTitle(path, *out);
-      // Timed as the MDX song the conversion makes of it, translated in memory.
-      if (lengthMs) ReadSongLength(path, &TranslateMdcToMdx, lengthMs);
-      break;
-    case FileKind::Nsf:
-      if (out) ReadNsfTitle(path, *out);
-      break;
-    case FileKind::Spc:
-      DescribeSpc(path, out, lengthMs);
-      break;
-    case FileKind::Gym:
-      DescribeGym(path, out, lengthMs);
-      break;
-    case FileKind::Other:
-      break;
+  if (const FormatDescription* row = DescriptionOf(KindOfPath(path))) {
+    row->fromFile(path, lengths, out, lengthMs);
   }
   FinishAnswers(out, path, lengthMs);
 }
 
-void DescribeImage(FileKind kind, ByteView file, const char* path, char* title, int* lengthMs) {
+void DescribeImage(const SongLengthSettings& lengths, FileKind kind, ByteView file,
+                   const char* path, char* title, int* lengthMs) {
   TitleText text;
   TitleText* out = StartAnswers(title, &text, lengthMs);
-  uint32_t offset = 0;
-  switch (kind) {
-    case FileKind::Mdx:
-      if (out) MdxTitleFrom(file, *out);
-      if (lengthMs) SongLengthFrom(file, nullptr, lengthMs);
-      break;
-    case FileKind::Mdc:
-      if (out && MdcTitleOffset(file, &offset)) MdcTitleFrom(file.From(offset), *out);
-      if (lengthMs) SongLengthFrom(file, &TranslateMdcToMdx, lengthMs);
-      break;
-    case FileKind::Nsf:
-      if (out) NsfTitleFrom(file, CurrentSong(), *out);
-      break;
-    case FileKind::Spc:
-      if (out) SpcTitleFrom(file, *out);
-      if (lengthMs) SpcLengthFrom(file, lengthMs);
-      break;
-    case FileKind::Gym:
-      if (out) GymTitleFrom(file, *out);
-      if (lengthMs) GymLengthFrom(file, lengthMs);
-      break;
-    case FileKind::Other:
-      break;
+  if (const FormatDescription* row = DescriptionOf(kind)) {
+    row->fromImage(file, lengths, out, lengthMs);
   }
   FinishAnswers(out, path ? path : "", lengthMs);
 }
 
-void GetFileInfo(const char* path, char* title, int* lengthMs) {
+void GetFileInfo(const SongLengthSettings& lengths, const char* path, char* title, int* lengthMs) {
   bool locked = TakeInfoLock();
   // Play may rewrite CurrentFile meanwhile: describe a copy of it.
   char current[kPathSize];
@@ -114,7 +88,7 @@ void GetFileInfo(const char* path, char* title, int* lengthMs) {
     CopyTextCut(current, sizeof current, CurrentFile);
     path = current;
   }
-  DescribeFile(path, title, lengthMs);
+  DescribeFile(lengths, path, title, lengthMs);
   // A lock this call did not take belongs to another caller.
   if (locked) InfoLock.Release();
 }

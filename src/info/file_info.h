@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "platform/bounded.h"
+#include "info/title_text.h"
 #include "platform/try_lock.h"
+#include "settings/configuration.h"
 #include "settings/file_kind.h"
 
 namespace orvela {
@@ -25,18 +27,36 @@ extern TryLock InfoLock;
 // bound a caller goes on without the lock rather than hang the host's thread.
 constexpr unsigned kInfoLockWaitMs = 2000;
 
+// How one kind of file is described: from its path, opening it once, and from its
+// bytes in memory. Both give the same answers for a file holding those bytes; an
+// output a file gives nothing for is left as it is (the caller's default follows).
+struct FormatDescription {
+  FileKind kind;
+  void (*fromFile)(const char* path, const SongLengthSettings& lengths, TitleText* title,
+                   int* lengthMs);
+  void (*fromImage)(ByteView file, const SongLengthSettings& lengths, TitleText* title,
+                    int* lengthMs);
+};
+
+// The row of the description table for kind; null for a kind that is not described
+// (FileKind::Other): such a file gets the defaults.
+const FormatDescription* DescriptionOf(FileKind kind);
+
 // Back to the state at load: no current file, InfoLock free.
 void ResetFileInfo();
 
-// Host entry: path null or empty means CurrentFile; title and lengthMs may be null.
-void GetFileInfo(const char* path, char* title, int* lengthMs);
+// The host's entry, with the length settings of the module: path null or empty means
+// CurrentFile; title and lengthMs may be null.
+void GetFileInfo(const SongLengthSettings& lengths, const char* path, char* title, int* lengthMs);
 
 // The work behind GetFileInfo, without the lock. title (kTitleSize bytes) and lengthMs
 // may be null; then that answer is neither computed nor written.
-void DescribeFile(const char* path, char* title, int* lengthMs);
+void DescribeFile(const SongLengthSettings& lengths, const char* path, char* title,
+                  int* lengthMs);
 
 // DescribeFile for a file whose bytes are all in memory: the answers DescribeFile gives
 // for a file of that kind holding them, path serving only the default title.
-void DescribeImage(FileKind kind, ByteView file, const char* path, char* title, int* lengthMs);
+void DescribeImage(const SongLengthSettings& lengths, FileKind kind, ByteView file,
+                   const char* path, char* title, int* lengthMs);
 
 }  // namespace orvela

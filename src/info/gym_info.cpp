@@ -6,9 +6,9 @@
 #include "info/header_reads.h"
 #include "info/info_parsers.h"
 #include "info/info_readers.h"
-#include "prepare/gymx_data.h"
-#include "prepare/gymx_layout.h"
-#include "prepare/whole_file.h"
+#include "formats/gymx_data.h"
+#include "formats/gymx_layout.h"
+#include "formats/whole_file.h"
 
 namespace orvela {
 
@@ -16,11 +16,6 @@ namespace {
 
 constexpr uint32_t kTitleHeadBytes = kGymxGameTitleOffset + kGymxTitleFieldSize;
 constexpr uint32_t kGymFirstRead = 8192;
-
-bool IsGymx(ByteView file) {
-  uint32_t tag = 0;
-  return file.LE32(0, &tag) && tag == kGymxTag;
-}
 
 }  // namespace
 
@@ -34,20 +29,16 @@ void GymLengthFrom(ByteView file, int* lengthMs) {
   if (file.size < 4) return;
   // A tagged file too short for its header is walked like a plain stream, as the
   // driver gets it; its first byte ('G') ends the walk at once.
-  if (!IsGymx(file) || file.size < kGymxHeaderSize) {
+  GymxSongData song;
+  if (!ReadGymxSongData(file, &song)) {
     *lengthMs = CountGymFrames(file.data, file.size);
     return;
   }
-  uint32_t unpacked = 0;
-  file.LE32(kGymxUnpackedSizeOffset, &unpacked);
-  ByteView data = file.From(kGymxHeaderSize);
-  if (unpacked == 0) {
-    *lengthMs = CountGymFrames(data.data, data.size);
-    return;
+  HeapBlock block;
+  ByteView stream;
+  if (GymxStream(song, kGymStreamLimit, &block, &stream)) {
+    *lengthMs = CountGymFrames(stream.data, stream.size);
   }
-  uint32_t produced = 0;
-  HeapBlock stream = InflateGymxData(data, unpacked, kGymStreamLimit, &produced);
-  if (stream) *lengthMs = CountGymFrames(stream.get(), produced);
 }
 
 int CountGymFrames(const uint8_t* data, size_t size) {
@@ -70,7 +61,7 @@ int CountGymFrames(const uint8_t* data, size_t size) {
   return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
-void DescribeGym(const char* path, TitleText* title, int* lengthMs) {
+void DescribeGym(const char* path, const SongLengthSettings&, TitleText* title, int* lengthMs) {
   if (!title && !lengthMs) return;
   File file = File::Open(path, FileMode::ReadShareRead);
   if (!file.IsOpen()) return;
@@ -93,6 +84,12 @@ void DescribeGym(const char* path, TitleText* title, int* lengthMs) {
   if (title) GymTitleFrom(image, *title);
   if (!block && image.size == sizeof first) return;  // too long to hold, and no length
   GymLengthFrom(image, lengthMs);
+}
+
+void DescribeGymImage(ByteView file, const SongLengthSettings&, TitleText* title,
+                      int* lengthMs) {
+  if (title) GymTitleFrom(file, *title);
+  if (lengthMs) GymLengthFrom(file, lengthMs);
 }
 
 }  // namespace orvela

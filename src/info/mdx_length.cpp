@@ -8,50 +8,31 @@
 #include <new>
 #include <utility>
 
+#include "formats/lzx.h"
+#include "formats/mdx_file.h"
 #include "info/mdx_walk.h"
-#include "prepare/lzx.h"
 
 namespace orvela {
 
 namespace {
 
-constexpr uint8_t kTitleEnd = 0x1A;
 constexpr size_t kFewestTableWords = 1 + kMdxFirstTracks;  // voices, then tracks 0 to 8
-constexpr size_t kFullTableWords = 1 + kMdxTrackSlots;
+constexpr size_t kFullTableWords = 1 + kMdxTrackCount;
 // A 17-word table takes 34 bytes, so in a 16-track file no offset of the first ten
 // words points inside it.
 constexpr uint32_t kFullTableBytes = 2 * kFullTableWords;
 
-// The offset of the body: behind the NUL that ends the PDX name, which follows the
-// first 0x1A. 0 when the file lacks either byte.
-size_t BodyOffset(ByteView file) {
-  if (file.size == 0) return 0;
-  const void* titleEnd = std::memchr(file.data, kTitleEnd, file.size);
-  if (!titleEnd) return 0;
-  size_t nameStart = static_cast<size_t>(static_cast<const uint8_t*>(titleEnd) - file.data) + 1;
-  const void* nameEnd = std::memchr(file.data + nameStart, 0, file.size - nameStart);
-  if (!nameEnd) return 0;
-  return static_cast<size_t>(static_cast<const uint8_t*>(nameEnd) - file.data) + 1;
-}
-
-// The walk's copy of the song: the file as it is, or its header followed by the
-// unpacked body.
-bool CopySong(ByteView file, size_t bodyOffset, std::vector<uint8_t>* song) {
-  ByteView body = file.From(bodyOffset);
-  uint32_t unpacked = LzxUnpackedSize(body);
-  size_t size = unpacked != 0 ? bodyOffset + unpacked : file.size;
+// The walk's copy of the song: its header followed by the body, unpacked when packed.
+bool CopySong(const MdxParts& parts, std::vector<uint8_t>* song) {
+  uint32_t unpacked = LzxUnpackedSize(parts.body);
+  uint64_t size = MdxSongSize(parts, unpacked);
   if (size > kMdxLengthImageLimit) return false;
   try {
-    song->resize(size);
+    song->resize(static_cast<size_t>(size));
   } catch (const std::bad_alloc&) {
     return false;
   }
-  if (unpacked == 0) {
-    std::memcpy(song->data(), file.data, file.size);
-  } else {
-    std::memcpy(song->data(), file.data, bodyOffset);
-    LzxDecode(body, song->data() + bodyOffset, unpacked);
-  }
+  WriteMdxSongBytes(parts, unpacked, song->data());
   return true;
 }
 
@@ -67,7 +48,7 @@ bool StartWalk(size_t tableStart, MdxWalk* walk) {
     song.BE16(tableStart + 2 * i, &words[i]);
     if (i < kFewestTableWords && words[i] < kFullTableBytes) full = false;
   }
-  walk->trackCount = full ? kMdxTrackSlots : kMdxFirstTracks;
+  walk->trackCount = full ? kMdxTrackCount : kMdxFirstTracks;
   for (int t = 0; t < walk->trackCount; ++t) walk->tracks[t].position = tableStart + words[1 + t];
   return true;
 }
@@ -84,8 +65,9 @@ bool MdxSongLengthMs(ByteView mdxFile, int loops, int fadeMs, int* lengthMs) {
 
 bool MdxSongLengthMs(ByteView mdxFile, int loops, int fadeMs, const MdxWalkLimits& limits,
                      int* lengthMs) {
-  size_t bodyOffset = BodyOffset(mdxFile);
-  if (bodyOffset == 0) return false;
+  MdxParts parts;
+  if (!SplitMdx(mdxFile, &parts)) return false;
+  size_t bodyOffset = mdxFile.size - parts.body.size;
   // Read ahead first; a walk that gives up that way may have given up only for reading
   // ahead, so it is walked again, step by step, from a fresh copy.
   MdxWalkResult result;
@@ -93,7 +75,7 @@ bool MdxSongLengthMs(ByteView mdxFile, int loops, int fadeMs, const MdxWalkLimit
     MdxWalk walk;
     walk.limits = limits;
     walk.readAhead = readAhead;
-    if (!CopySong(mdxFile, bodyOffset, &walk.song) || !StartWalk(bodyOffset, &walk)) return false;
+    if (!CopySong(parts, &walk.song) || !StartWalk(bodyOffset, &walk)) return false;
     MarkTrackRegions(walk);
     result = RunMdxWalk(walk, loops);
     if (result.end != MdxWalkEnd::GaveUp) break;

@@ -58,7 +58,7 @@ enum class StepOutcome { Goes, SongEnds, Fails };
 // with one compare per track. Held tracks and late ones that have not joined read at
 // no step.
 uint64_t NextReadingStep(const MdxWalk& walk, unsigned* reading) {
-  int tracks = walk.joined ? kMdxTrackSlots : kMdxFirstTracks;
+  int tracks = walk.joined ? kMdxTrackCount : kMdxFirstTracks;
   uint64_t next = kMdxNoStep;
   for (int t = 0; t < tracks; ++t) next = walk.readsAt[t] < next ? walk.readsAt[t] : next;
   unsigned which = 0;

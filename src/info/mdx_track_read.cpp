@@ -108,7 +108,7 @@ void JoinLateTracks(MdxWalk& walk) {
   // They take their turns after tracks 0 to 8 from this step on, their counters
   // counting down from what they held.
   if (!walk.joined) {
-    for (int t = kMdxFirstTracks; t < kMdxTrackSlots; ++t) {
+    for (int t = kMdxFirstTracks; t < kMdxTrackCount; ++t) {
       walk.readsAt[t] = walk.step + walk.tracks[t].heldCounter - 1;
       if (walk.readsAt[t] == walk.step) walk.readingNow |= TrackBit(t);
     }

@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/mdx_file.h"
+
 namespace orvela {
 
-constexpr int kMdxTrackSlots = 16;
 constexpr int kMdxFirstTracks = 9;  // tracks 0 to 8 play from the start
 constexpr uint16_t kMdxFirstTrackBits = 0x01FF;
 constexpr uint16_t kMdxJoiningTrackBits = 0xFE00;  // tracks 9 to 15, joined by E8
@@ -82,8 +83,8 @@ constexpr size_t kMdxKeptBytes = 16384;
 struct MdxWalk {
   std::vector<uint8_t> song;
   int trackCount = kMdxFirstTracks;  // 9 or 16
-  MdxTrack tracks[kMdxTrackSlots];
-  uint64_t readsAt[kMdxTrackSlots] = {1, 1, 1, 1, 1, 1, 1, 1, 1, kMdxNoStep, kMdxNoStep,
+  MdxTrack tracks[kMdxTrackCount];
+  uint64_t readsAt[kMdxTrackCount] = {1, 1, 1, 1, 1, 1, 1, 1, 1, kMdxNoStep, kMdxNoStep,
                                       kMdxNoStep, kMdxNoStep, kMdxNoStep, kMdxNoStep, kMdxNoStep};
   uint16_t waiting = 0;  // held by EE until their flag is set
   uint16_t flags = 0;    // set by EF, taken by EE

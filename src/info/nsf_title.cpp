@@ -5,7 +5,7 @@
 #include "info/info_parsers.h"
 #include "info/info_readers.h"
 #include "nsf/nsf_song.h"
-#include "nsf/nsf_layout.h"
+#include "formats/nsf_header.h"
 
 namespace orvela {
 
@@ -20,12 +20,18 @@ void NsfTitleFrom(ByteView head, int currentSong, TitleText& title) {
   AppendString(title, numbers);
 }
 
-void ReadNsfTitle(const char* path, TitleText& title) {
+// NSF files give no length: the driver's song option picks one of their songs.
+void DescribeNsf(const char* path, const SongLengthSettings&, TitleText* title, int*) {
+  if (!title) return;
   File file = File::Open(path, FileMode::ReadShareRead);
   if (!file.IsOpen()) return;
   // One read covers the header's start and the name field behind it.
   uint8_t buffer[kNsfTitleHeadBytes];
-  NsfTitleFrom(ReadHead(file, buffer, sizeof buffer), CurrentSong(), title);
+  NsfTitleFrom(ReadHead(file, buffer, sizeof buffer), CurrentSong(), *title);
+}
+
+void DescribeNsfImage(ByteView file, const SongLengthSettings&, TitleText* title, int*) {
+  if (title) NsfTitleFrom(file, CurrentSong(), *title);
 }
 
 }  // namespace orvela

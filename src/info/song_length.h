@@ -1,11 +1,14 @@
 // Play lengths of X68000 songs for the playlist, computed from the song when the
-// settings ask for them (SongLoops 1 to 99; 0 leaves every song at the default).
+// settings ask for them (a loop count of 1 to 99; 0 leaves every song at the default).
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "info/mdx_walk.h"
+#include "info/title_text.h"
 #include "platform/bounded.h"
+#include "platform/platform.h"
+#include "settings/configuration.h"
 
 namespace orvela {
 
@@ -14,16 +17,31 @@ namespace orvela {
 using SongToMdx = bool (*)(ByteView file, std::vector<uint8_t>* mdx);
 
 // With lengths on, the length of the song in file (the whole file): an MDX song itself
-// when toMdx is null, else the MDX song toMdx makes of it, timed to SongLoops loop
-// counts plus SongFadeMs. *lengthMs is left as it is when lengths are off or the song
-// gives no length.
-void SongLengthFrom(ByteView file, SongToMdx toMdx, int* lengthMs);
+// when toMdx is null, else the MDX song toMdx makes of it, timed to lengths.loops loop
+// counts plus lengths.fadeMs. *lengthMs is left as it is when lengths are off or the
+// song gives no length.
+void SongLengthFrom(ByteView file, SongToMdx toMdx, const SongLengthSettings& lengths,
+                    int* lengthMs);
 
 // The same with the walk held to other limits than kMdxWalkLimits, which the one above
-// and ReadSongLength apply.
-void SongLengthFrom(ByteView file, SongToMdx toMdx, const MdxWalkLimits& limits, int* lengthMs);
+// and DescribeX68kSong apply.
+void SongLengthFrom(ByteView file, SongToMdx toMdx, const SongLengthSettings& lengths,
+                    const MdxWalkLimits& limits, int* lengthMs);
 
-// The same for the file at path, read whole for it. With lengths off nothing is opened.
-void ReadSongLength(const char* path, SongToMdx toMdx, int* lengthMs);
+// An X68000 song format as its describer needs it: the translation into MDX (null for
+// MDX itself), and its title from the whole file in memory or from a file just opened
+// (reading only the bytes the title needs).
+struct X68kSongFormat {
+  SongToMdx toMdx;
+  void (*titleFromImage)(ByteView file, TitleText& title);
+  void (*titleFromFile)(File& file, TitleText& title);
+};
+
+// Title and length of the song at path from one opening of it. With a length asked for
+// and lengths on, the file is read whole (when it is not too big to be a song) and
+// both answers come from those bytes; otherwise only the title's bytes are read.
+// Either output may be null; nothing is opened when both are.
+void DescribeX68kSong(const char* path, const X68kSongFormat& format,
+                      const SongLengthSettings& lengths, TitleText* title, int* lengthMs);
 
 }  // namespace orvela

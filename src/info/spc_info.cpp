@@ -52,7 +52,7 @@ void SpcLengthFrom(ByteView tag, int* lengthMs) {
   if (seconds >= 1 && seconds <= kBinarySecondsMax) *lengthMs = static_cast<int>(seconds * 1000);
 }
 
-void DescribeSpc(const char* path, TitleText* title, int* lengthMs) {
+void DescribeSpc(const char* path, const SongLengthSettings&, TitleText* title, int* lengthMs) {
   if (!title && !lengthMs) return;
   File file = File::Open(path, FileMode::ReadShareRead);
   if (!file.IsOpen()) return;
@@ -61,6 +61,12 @@ void DescribeSpc(const char* path, TitleText* title, int* lengthMs) {
   ByteView tag = ReadHead(file, buffer, sizeof buffer);
   if (title) SpcTitleFrom(tag, *title);
   if (lengthMs) SpcLengthFrom(tag, lengthMs);
+}
+
+void DescribeSpcImage(ByteView file, const SongLengthSettings&, TitleText* title,
+                      int* lengthMs) {
+  if (title) SpcTitleFrom(file, *title);
+  if (lengthMs) SpcLengthFrom(file, lengthMs);
 }
 
 }  // namespace orvela

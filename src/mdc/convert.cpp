@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "mdc/mdc_layout.h"
+#include "formats/mdc_layout.h"
 #include "mdc/mdx_song.h"
 #include "prepare/mdx_prepare.h"
 #include "prepare/scratch.h"
@@ -22,7 +22,8 @@ namespace {
 
 // The translation of the song at path into writer, with its bank prepared for the
 // driver; false when it is no MDC song or does not translate.
-bool TranslatePreparedSong(const char* path, char* pdxDirectory, MdxWriter* writer) {
+bool TranslatePreparedSong(const char* path, char* pdxDirectory,
+                           const PdxSearchPathList& searchPaths, MdxWriter* writer) {
   uint32_t size = 0;
   HeapBlock file = LoadWholeFile(path, &size);
   ByteView image(file.get(), size);
@@ -36,7 +37,7 @@ bool TranslatePreparedSong(const char* path, char* pdxDirectory, MdxWriter* writ
     if (nameBytes.size >= kPathSize) return false;
     std::memcpy(name, nameBytes.data, nameBytes.size);
     name[nameBytes.size] = '\0';
-    PreparePdx(path, pdxDirectory, name);
+    PreparePdx(path, pdxDirectory, name, searchPaths);
   }
   return WriteMdxSong(writer, image, header, ByteView(name, std::strlen(name))) &&
          !writer->failed;
@@ -44,7 +45,7 @@ bool TranslatePreparedSong(const char* path, char* pdxDirectory, MdxWriter* writ
 
 }  // namespace
 
-const char* ConvertMdc(const char* path, char* pdxDirectory) {
+const char* ConvertMdc(const char* path, char* pdxDirectory, const PdxSearchPathList& searchPaths) {
   DeleteMdcScratch();
   bool converted = false;
   {
@@ -52,7 +53,7 @@ const char* ConvertMdc(const char* path, char* pdxDirectory) {
     // The file is written from the writer's own bytes: a copy of a whole song costs
     // more than its write.
     MdxWriter writer;
-    converted = out.IsOpen() && TranslatePreparedSong(path, pdxDirectory, &writer) &&
+    converted = out.IsOpen() && TranslatePreparedSong(path, pdxDirectory, searchPaths, &writer) &&
                 writer.total <= UINT32_MAX &&
                 WriteWhole(out, writer.bytes.get(), static_cast<uint32_t>(writer.total));
   }

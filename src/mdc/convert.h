@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/bounded.h"
+#include "settings/configuration.h"
 
 namespace orvela {
 
@@ -14,7 +15,8 @@ namespace orvela {
 bool TranslateMdcToMdx(ByteView mdcFile, std::vector<uint8_t>* mdx);
 
 // Translates an MDC song into an MDX file in MdcScratchSlot; answers that slot, or path
-// itself when the file is no MDC song or the translation could not be written.
-const char* ConvertMdc(const char* path, char* pdxDirectory);
+// itself when the file is no MDC song or the translation could not be written. The bank
+// is prepared as for an MDX song, searched for in searchPaths as well.
+const char* ConvertMdc(const char* path, char* pdxDirectory, const PdxSearchPathList& searchPaths);
 
 }  // namespace orvela

@@ -18,7 +18,7 @@ bool WriteMdxSong(MdxWriter* writer, ByteView image, const MdcHeader& header, By
     PutByte(writer, 0x0D);
     PutByte(writer, 0x0A);
   }
-  PutByte(writer, 0x1A);
+  PutByte(writer, kMdxTitleEnd);
   PutBlock(writer, pdxName.data, pdxName.size);
   PutByte(writer, 0x00);
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "mdc/mdc_layout.h"
+#include "formats/mdc_layout.h"
 #include "mdc/mdx_writer.h"
 #include "platform/bounded.h"
 

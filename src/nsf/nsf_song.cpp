@@ -2,7 +2,7 @@
 // file is about to play.
 #include "nsf/nsf_song.h"
 
-#include "nsf/nsf_layout.h"
+#include "formats/nsf_header.h"
 #include "platform/platform.h"
 
 namespace orvela {

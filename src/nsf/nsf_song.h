@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "nsf/nsf_layout.h"
+#include "formats/nsf_header.h"
 #include "platform/bounded.h"
 
 namespace orvela {

@@ -3,17 +3,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "settings/configuration.h"
-#include "settings/paths.h"
-#include "nsf/nsf_song.h"
 #include "platform/bounded.h"
+#include "settings/configuration.h"
+#include "settings/file_kind.h"
+#include "settings/paths.h"
 
 namespace orvela {
 
 namespace {
 
-const FileTypeEntry* TypeForExtension(const char* ext) {
-  for (const FileTypeEntry& entry : FileTypeTable) {
+const FileTypeEntry* TypeForExtension(const Configuration& configuration, const char* ext) {
+  for (const FileTypeEntry& entry : configuration.fileTypeTable) {
     if (ExtensionInList(ext, entry.extensionList)) return &entry;
   }
   return nullptr;
@@ -21,25 +21,28 @@ const FileTypeEntry* TypeForExtension(const char* ext) {
 
 }  // namespace
 
-int BuildCommandLine(char* commandLine, const char* pdxDirectory, const char* path) {
+int BuildCommandLine(const Configuration& configuration, int song, char* commandLine,
+                     const char* pdxDirectory, const char* path) {
   if (path[0] == '\0') return 0;
   char line[kCommandLineSize];
-  bool fits = CopyText(line, sizeof line, MDXDRVPath);
+  bool fits = CopyText(line, sizeof line, configuration.mdxdrvPath);
   if (pdxDirectory[0] != '\0') {
     fits = fits && AppendText(line, sizeof line, " /U ") && AppendText(line, sizeof line, pdxDirectory);
   }
   char ext[kTextSize];
   // An extension too long for its buffer names no file type.
-  const FileTypeEntry* type = ExtensionOf(ext, sizeof ext, path) ? TypeForExtension(ext) : nullptr;
+  const FileTypeEntry* type =
+      ExtensionOf(ext, sizeof ext, path) ? TypeForExtension(configuration, ext) : nullptr;
   if (type) {
     if (type->driverOptions[0] != '\0') {
       fits = fits && AppendText(line, sizeof line, " ") &&
              AppendText(line, sizeof line, type->driverOptions);
     }
-    if (ExtensionInList(ext, "NSF") && CurrentSong() > 0) {
-      char song[24];
-      std::snprintf(song, sizeof song, " /Y34 %d", CurrentSong() - 1);
-      fits = fits && AppendText(line, sizeof line, song);
+    const FileKindInfo* kind = KindInfo(KindOfExtension(ext));
+    if (kind && kind->multiSong && song > 0) {
+      char option[24];
+      std::snprintf(option, sizeof option, " /Y34 %d", song - 1);
+      fits = fits && AppendText(line, sizeof line, option);
     }
   }
   fits = fits && AppendText(line, sizeof line, " \"") && AppendText(line, sizeof line, path) &&
@@ -49,8 +52,9 @@ int BuildCommandLine(char* commandLine, const char* pdxDirectory, const char* pa
   return 1;
 }
 
-unsigned DriverProgramPart() {
-  return static_cast<unsigned>(strnlen(MDXDRVPath, sizeof MDXDRVPath));
+unsigned DriverProgramPart(const Configuration& configuration) {
+  return static_cast<unsigned>(
+      strnlen(configuration.mdxdrvPath, sizeof configuration.mdxdrvPath));
 }
 
 }  // namespace orvela

@@ -9,6 +9,7 @@
 #include "info/file_info.h"
 #include "mdc/convert.h"
 #include "nsf/host_hooks.h"
+#include "nsf/nsf_song.h"
 #include "playback/command_line.h"
 #include "playback/playback.h"
 #include "playback/playback_state.h"
@@ -44,42 +45,61 @@ void BeginPlayback() {
   ResetEvent(ThreadDoneEvent);
 }
 
-const char* PrepareByExtension(const char* path, char* pdxDirectory) {
-  switch (KindOfPath(path)) {
-    case FileKind::Mdx: return PrepareMdx(path, pdxDirectory);
-    case FileKind::Mdc: return ConvertMdc(path, pdxDirectory);
-    case FileKind::Nsf: return SelectNsfSong(path);
-    default: return PrepareGym(path);  // which passes on all but GYM files
+// What the driver is to get for each kind of file; a kind without a row (and a file of
+// no kind) is played as it lies. Adding a kind of file: a row here when the driver
+// cannot take it as it is.
+struct Preparation {
+  FileKind kind;
+  const char* (*prepare)(const char* path, char* pdxDirectory,
+                         const PdxSearchPathList& searchPaths);
+};
+
+constexpr Preparation kPreparations[] = {
+    {FileKind::Mdx, &PrepareMdx},
+    {FileKind::Mdc, &ConvertMdc},
+    {FileKind::Nsf,
+     [](const char* path, char*, const PdxSearchPathList&) { return SelectNsfSong(path); }},
+    {FileKind::Gym,
+     [](const char* path, char*, const PdxSearchPathList&) { return PrepareGym(path); }},
+};
+
+const char* PrepareForDriver(const Configuration& configuration, const char* path,
+                             char* pdxDirectory) {
+  FileKind kind = KindOfPath(path);
+  for (const Preparation& row : kPreparations) {
+    if (row.kind == kind) return row.prepare(path, pdxDirectory, configuration.pdxSearchPaths);
   }
+  return path;
 }
 
 }  // namespace
 
-DriverPlayer* CreatePlayer(const char* path) {
+DriverPlayer* CreatePlayer(const Configuration& configuration, const char* path) {
   DeleteAllScratch();
   char pdxDirectory[kPathSize] = "";
   auto* player = static_cast<DriverPlayer*>(std::calloc(1, sizeof(DriverPlayer)));
   if (!player) return nullptr;
   RemoveHooks();
-  const char* prepared = PrepareByExtension(path, pdxDirectory);
-  if (!BuildCommandLine(player->driverSession.commandLine, pdxDirectory, prepared)) {
+  const char* prepared = PrepareForDriver(configuration, path, pdxDirectory);
+  if (!BuildCommandLine(configuration, CurrentSong(), player->driverSession.commandLine,
+                        pdxDirectory, prepared)) {
     std::free(player);
     return nullptr;
   }
   InitDriverPlayer(player);
-  player->driverSession.programPart = DriverProgramPart();
+  player->driverSession.programPart = DriverProgramPart(configuration);
   return player;
 }
 
-int Play(const char* path) {
+int Play(const Configuration& configuration, const char* path) {
   // The host's paths stop at 259 characters; a longer one cannot be recorded whole.
   if (!path || strnlen(path, kPathSize) >= kPathSize) return -1;
   if (!PlayIdle.Take()) return 1;
   CopyText(CurrentFile, kPathSize, path);
   int length = 0;
-  GetFileInfo(nullptr, nullptr, &length);
+  GetFileInfo(configuration.songLengths, nullptr, nullptr, &length);
   LengthMs = length;
-  DriverPlayer* player = CreatePlayer(path);
+  DriverPlayer* player = CreatePlayer(configuration, path);
   if (RequestEvent && ThreadDoneEvent) {
     if (!player) {
       PlayIdle.Release();

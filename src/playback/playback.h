@@ -1,6 +1,8 @@
 // The host's playback entry points.
 #pragma once
 
+#include "settings/configuration.h"
+
 namespace orvela {
 
 void Init();
@@ -12,6 +14,7 @@ void Stop();
 int GetLength();
 int GetOutputTime();
 void SetOutputTime(int ms);
-int Play(const char* path);
+// The host's Play, with the settings of the module.
+int Play(const Configuration& configuration, const char* path);
 
 }  // namespace orvela

@@ -4,6 +4,7 @@
 
 #include "driver/driver_player.h"
 #include "platform/try_lock.h"
+#include "settings/configuration.h"
 
 namespace orvela {
 
@@ -31,7 +32,7 @@ extern const int kThreadPriorities[7];
 
 void PostRequest(LONG bit);
 void PlaybackThread(DriverPlayer* player);
-DriverPlayer* CreatePlayer(const char* path);
+DriverPlayer* CreatePlayer(const Configuration& configuration, const char* path);
 
 // Closes RequestEvent, then ThreadDoneEvent, each that exists, and leaves both null.
 void CloseEvents();

@@ -1,6 +1,6 @@
 #include "prepare/gym_prepare.h"
 
-#include "prepare/gymx_data.h"
+#include "formats/gymx_data.h"
 #include "prepare/scratch.h"
 #include "settings/file_kind.h"
 

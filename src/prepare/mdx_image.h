@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/bounded.h"
-#include "prepare/whole_file.h"
+#include "formats/whole_file.h"
 
 namespace orvela {
 

@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "prepare/lzx.h"
+#include "formats/lzx.h"
 #include "prepare/mdx_image.h"
-#include "settings/configuration.h"
 #include "settings/paths.h"
 
 namespace orvela {
@@ -17,14 +16,15 @@ bool WriteMdxScratch(const uint8_t* song, uint32_t size) {
   return WriteWhole(file, song, size);
 }
 
-const char* PrepareLoadedMdx(const char* path, char* pdxDirectory) {
+const char* PrepareLoadedMdx(const char* path, char* pdxDirectory,
+                             const PdxSearchPathList& searchPaths) {
   uint32_t size = 0;
   HeapBlock file = LoadWholeFile(path, &size);
   if (!file) return path;
   MdxHeader header;
   if (!ReadMdxHeader(ByteView(file.get(), size), &header)) return path;
   // Always asked, packed body or not: the driver needs to find the bank either way.
-  bool newBank = PreparePdx(path, pdxDirectory, header.pdxName);
+  bool newBank = PreparePdx(path, pdxDirectory, header.pdxName, searchPaths);
   uint32_t songSize = 0;
   HeapBlock song = RewriteMdx(header, newBank, &songSize);
   if (!song || !WriteMdxScratch(song.get(), songSize)) return path;
@@ -66,12 +66,13 @@ void DirectoryOf(char* directory, const char* path) {
   directory[cut] = '\0';
 }
 
-HeapBlock FindPdx(const char* musicPath, char* pdxDirectory, const char* pdxName, uint32_t* size) {
+HeapBlock FindPdx(const char* musicPath, char* pdxDirectory, const char* pdxName, uint32_t* size,
+                  const PdxSearchPathList& searchPaths) {
   DirectoryOf(pdxDirectory, musicPath);
   if (pdxDirectory[0] != '\0') {
     if (HeapBlock bank = LoadInDirectory(pdxDirectory, pdxName, size)) return bank;
   }
-  for (const char* entry : PdxSearchPaths) {
+  for (const char* entry : searchPaths) {
     if (entry[0] == '\0') continue;
     CopyText(pdxDirectory, kPathSize, entry);
     if (HeapBlock bank = LoadInDirectory(pdxDirectory, pdxName, size)) return bank;
@@ -80,11 +81,12 @@ HeapBlock FindPdx(const char* musicPath, char* pdxDirectory, const char* pdxName
   return LoadInDirectory("", pdxName, size);
 }
 
-bool PreparePdx(const char* musicPath, char* pdxDirectory, char* pdxName) {
+bool PreparePdx(const char* musicPath, char* pdxDirectory, char* pdxName,
+                const PdxSearchPathList& searchPaths) {
   if (pdxName[0] == '\0') return false;
   DeletePdxScratch();
   uint32_t size = 0;
-  HeapBlock bank = FindPdx(musicPath, pdxDirectory, pdxName, &size);
+  HeapBlock bank = FindPdx(musicPath, pdxDirectory, pdxName, &size, searchPaths);
   if (!bank) return false;
   uint32_t unpackedSize = 0;
   // Null for a plain bank too: the driver reads that where it lies.
@@ -108,9 +110,9 @@ bool PreparePdx(const char* musicPath, char* pdxDirectory, char* pdxName) {
   return true;
 }
 
-const char* PrepareMdx(const char* path, char* pdxDirectory) {
+const char* PrepareMdx(const char* path, char* pdxDirectory, const PdxSearchPathList& searchPaths) {
   DeleteMdxScratch();
-  const char* result = PrepareLoadedMdx(path, pdxDirectory);
+  const char* result = PrepareLoadedMdx(path, pdxDirectory, searchPaths);
   // Handing back the song itself leaves no scratch file behind, not even a bank
   // unpacked for it.
   if (result == path) DeleteMdxScratch();

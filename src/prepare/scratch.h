@@ -5,7 +5,7 @@
 #include "platform/bounded.h"
 #include "platform/platform.h"
 // Every preparation loads the file it prepares before it writes a scratch file.
-#include "prepare/whole_file.h"
+#include "formats/whole_file.h"
 
 namespace orvela {
 

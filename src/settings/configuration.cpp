@@ -7,26 +7,19 @@
 
 namespace orvela {
 
-FileTypeEntry FileTypeTable[kFileTypeCount];
-char PdxSearchPaths[kPdxSearchPathCount][kPathSize];
-char HostFileTypes[kHostFileTypesSize];
-char IniPath[kPathSize];
-char MDXDRVPath[kPathSize];
-int SongLoops;
-int SongFadeMs;
-
 namespace {
 
 // Appends one extension/description pair to the host's list. A pair that would leave
 // no room for the list's final NUL is left out whole, so the list stays well formed;
 // a shorter pair after it may still fit and is listed. The type itself stays in the
 // table either way, so its options still apply to its files.
-void AppendHostPair(size_t* position, const char* extensions, const char* description) {
+void AppendHostPair(char* hostFileTypes, size_t* position, const char* extensions,
+                    const char* description) {
   size_t a = std::strlen(extensions) + 1;
   size_t b = std::strlen(description) + 1;
   if (*position + a + b + 1 > kHostFileTypesSize) return;
-  std::memcpy(HostFileTypes + *position, extensions, a);
-  std::memcpy(HostFileTypes + *position + a, description, b);
+  std::memcpy(hostFileTypes + *position, extensions, a);
+  std::memcpy(hostFileTypes + *position + a, description, b);
   *position += a + b;
 }
 
@@ -48,33 +41,28 @@ int ReadNumberUpTo(IniReader reader, void* context, const char* key, int max) {
   return static_cast<int>(number);
 }
 
-// IniPath stays: it is set before the keys are read, and names where they come from.
-void ClearReadSettings() {
-  std::memset(FileTypeTable, 0, sizeof FileTypeTable);
-  std::memset(PdxSearchPaths, 0, sizeof PdxSearchPaths);
-  std::memset(HostFileTypes, 0, sizeof HostFileTypes);
-  std::memset(MDXDRVPath, 0, sizeof MDXDRVPath);
-  SongLoops = 0;
-  SongFadeMs = 0;
+// iniPath stays: it is set before the keys are read, and names where they come from.
+void ClearReadSettings(Configuration* c) {
+  std::memset(c->fileTypeTable, 0, sizeof c->fileTypeTable);
+  std::memset(c->pdxSearchPaths, 0, sizeof c->pdxSearchPaths);
+  std::memset(c->hostFileTypes, 0, sizeof c->hostFileTypes);
+  std::memset(c->mdxdrvPath, 0, sizeof c->mdxdrvPath);
+  c->songLengths = SongLengthSettings();
 }
 
 }  // namespace
 
-void ResetSettings() {
-  ClearReadSettings();
-  std::memset(IniPath, 0, sizeof IniPath);
-}
+void BuildConfiguration(IniReader reader, void* context, Configuration* configuration) {
+  Configuration& c = *configuration;
+  ClearReadSettings(&c);
 
-void BuildConfiguration(IniReader reader, void* context) {
-  ClearReadSettings();
-
-  reader("MDXDRVPath", kDefaultDriverPath, MDXDRVPath, kPathSize, context);
+  reader("MDXDRVPath", kDefaultDriverPath, c.mdxdrvPath, kPathSize, context);
 
   char key[32];
   size_t position = 0;
   int n = 0;
   for (int i = 0; i < kFileTypeCount; ++i) {
-    FileTypeEntry& entry = FileTypeTable[n];
+    FileTypeEntry& entry = c.fileTypeTable[n];
     std::snprintf(key, sizeof key, "TYP_%d", i);
     reader(key, "", entry.typeDescription, kTextSize, context);
     if (entry.typeDescription[0] == '\0') continue;
@@ -82,25 +70,25 @@ void BuildConfiguration(IniReader reader, void* context) {
     reader(key, "", entry.extensionList, kTextSize, context);
     std::snprintf(key, sizeof key, "OPT_%d", i);
     reader(key, "", entry.driverOptions, kDriverOptionsSize, context);
-    AppendHostPair(&position, entry.extensionList, entry.typeDescription);
+    AppendHostPair(c.hostFileTypes, &position, entry.extensionList, entry.typeDescription);
     ++n;
   }
   if (n == 0) {
-    FileTypeEntry& entry = FileTypeTable[0];
+    FileTypeEntry& entry = c.fileTypeTable[0];
     CopyText(entry.typeDescription, kTextSize, kBuiltInTypeDescription);
     CopyText(entry.extensionList, kTextSize, kBuiltInTypeExtensions);
     CopyText(entry.driverOptions, kDriverOptionsSize, kBuiltInTypeOptions);
-    AppendHostPair(&position, entry.extensionList, entry.typeDescription);
+    AppendHostPair(c.hostFileTypes, &position, entry.extensionList, entry.typeDescription);
     n = 1;
   }
   for (int i = n; i < kFileTypeCount; ++i) {
-    std::memset(&FileTypeTable[i], 0, sizeof FileTypeTable[i]);
+    std::memset(&c.fileTypeTable[i], 0, sizeof c.fileTypeTable[i]);
   }
-  HostFileTypes[position] = '\0';
+  c.hostFileTypes[position] = '\0';
 
   int m = 0;
   for (int j = 0; j < kPdxSearchPathCount; ++j) {
-    char* slot = PdxSearchPaths[m];
+    char* slot = c.pdxSearchPaths[m];
     std::snprintf(key, sizeof key, "PDXPath_%d", j);
     reader(key, "", slot, kPathSize, context);
     size_t length = std::strlen(slot);
@@ -118,20 +106,20 @@ void BuildConfiguration(IniReader reader, void* context) {
     }
     ++m;
   }
-  for (int j = m; j < kPdxSearchPathCount; ++j) PdxSearchPaths[j][0] = '\0';
+  for (int j = m; j < kPdxSearchPathCount; ++j) c.pdxSearchPaths[j][0] = '\0';
 
-  SongLoops = ReadNumberUpTo(reader, context, "SongLoops", kSongLoopsMax);
-  SongFadeMs = ReadNumberUpTo(reader, context, "SongFadeMs", kSongFadeMsMax);
+  c.songLengths.loops = ReadNumberUpTo(reader, context, "SongLoops", kSongLoopsMax);
+  c.songLengths.fadeMs = ReadNumberUpTo(reader, context, "SongFadeMs", kSongFadeMsMax);
 }
 
-bool SetIniPathFromLibrary(const char* libraryFullPath) {
-  // Room is kept for ".ini"; a library path too long for that leaves IniPath empty
+bool SetIniPathFromLibrary(char* iniPath, const char* libraryFullPath) {
+  // Room is kept for ".ini"; a library path too long for that leaves iniPath empty
   // rather than naming some other file.
-  if (!StripExtension(IniPath, kPathSize - 4, libraryFullPath) || IniPath[0] == '\0') {
-    IniPath[0] = '\0';
+  if (!StripExtension(iniPath, kPathSize - 4, libraryFullPath) || iniPath[0] == '\0') {
+    iniPath[0] = '\0';
     return false;
   }
-  return AppendText(IniPath, kPathSize, ".ini");
+  return AppendText(iniPath, kPathSize, ".ini");
 }
 
 }  // namespace orvela

@@ -23,36 +23,52 @@ struct FileTypeEntry {
   char driverOptions[kDriverOptionsSize];
 };
 
-extern FileTypeEntry FileTypeTable[kFileTypeCount];
-extern char PdxSearchPaths[kPdxSearchPathCount][kPathSize];
-extern char HostFileTypes[kHostFileTypesSize];
-extern char IniPath[kPathSize];
-extern char MDXDRVPath[kPathSize];
-
-// Song lengths computed from the song itself (MDX and MDC): SongLoops is the loop count
-// the driver plays a looping song to (1 to 99; 0 keeps the fixed default length), and
-// SongFadeMs the fade the driver plays after it, added to such a song's length.
+// Song lengths computed from the song itself (MDX and MDC): loops ("SongLoops") is the
+// loop count the driver plays a looping song to (1 to 99; 0 keeps the fixed default
+// length), and fadeMs ("SongFadeMs") the fade the driver plays after it, added to such
+// a song's length.
 constexpr int kSongLoopsMax = 99;
 constexpr int kSongFadeMsMax = 600000;
-extern int SongLoops;
-extern int SongFadeMs;
+struct SongLengthSettings {
+  int loops = 0;
+  int fadeMs = 0;
+};
+// Lengths are computed only for a loop count in range.
+inline bool LengthsOn(const SongLengthSettings& lengths) {
+  return lengths.loops >= 1 && lengths.loops <= kSongLoopsMax;
+}
+
+// The directories searched for PDX banks, in key order from slot 0, each ending with a
+// path separator; the slots behind the last configured one are empty.
+using PdxSearchPathList = char[kPdxSearchPathCount][kPathSize];
+
+// Every setting of the module: one value, filled once at load by LoadConfiguration and
+// owned by the top floor, which hands each floor below the part it needs. Read-only
+// after loading.
+struct Configuration {
+  char iniPath[kPathSize];     // where the settings come from: the INI beside the library
+  char mdxdrvPath[kPathSize];  // "MDXDRVPath": the driver and its fixed options
+  FileTypeEntry fileTypeTable[kFileTypeCount];  // configured types, then empty ones
+  PdxSearchPathList pdxSearchPaths;
+  // The host's file-type list: extension list and description of each type, every
+  // string with its NUL, ended by an empty string.
+  char hostFileTypes[kHostFileTypesSize];
+  SongLengthSettings songLengths;
+};
 
 // Reads one key of the section into buffer (size bytes with the NUL), default when
 // missing; answers the number of characters copied.
 using IniReader = int (*)(const char* key, const char* defaultValue, char* buffer,
                           unsigned size, void* context);
 
-// Fills the driver path, the file-type table, the host's file-type list and the PDX
-// search paths from reader. Everything is cleared first, so it may run more than once.
-void BuildConfiguration(IniReader reader, void* context);
+// Fills the driver path, the file-type table, the host's file-type list, the PDX search
+// paths and the song length settings of configuration from reader. All of them are
+// cleared first, so it may run more than once; iniPath stays as it is.
+void BuildConfiguration(IniReader reader, void* context, Configuration* configuration);
 
-// Every setting back to its state before loading: the tables zero-filled, IniPath and
-// the driver path empty. The module loads once; tests start their cases from here.
-void ResetSettings();
-
-// Sets IniPath from the library's full path: its extension replaced by ".ini" (a name
-// without extension gets ".ini" appended). An empty or over-long path leaves IniPath
-// empty and answers false; every key then reads as its default.
-bool SetIniPathFromLibrary(const char* libraryFullPath);
+// Sets iniPath (kPathSize bytes) from the library's full path: its extension replaced
+// by ".ini" (a name without extension gets ".ini" appended). An empty or over-long path
+// leaves iniPath empty and answers false; every key then reads as its default.
+bool SetIniPathFromLibrary(char* iniPath, const char* libraryFullPath);
 
 }  // namespace orvela

@@ -5,29 +5,25 @@
 
 namespace orvela {
 
-namespace {
-
-struct KindName {
-  FileKind kind;
-  const char* extension;
-};
-
-// Each extension names one kind only, so the order of this table decides nothing.
-constexpr KindName kKindNames[] = {
-    {FileKind::Mdx, "MDX"}, {FileKind::Mdc, "MDC"}, {FileKind::Nsf, "NSF"},
-    {FileKind::Spc, "SPC"}, {FileKind::Gym, "GYM"},
-};
-
-}  // namespace
+FileKind KindOfExtension(const char* extension) {
+  for (const FileKindInfo& info : kFileKinds) {
+    if (ExtensionInList(extension, info.extensions)) return info.kind;
+  }
+  return FileKind::Other;
+}
 
 FileKind KindOfPath(const char* path) {
   char extension[kTextSize];
   // An extension that does not fit comes back empty and matches no list.
   ExtensionOf(extension, sizeof extension, path);
-  for (const KindName& name : kKindNames) {
-    if (ExtensionInList(extension, name.extension)) return name.kind;
+  return KindOfExtension(extension);
+}
+
+const FileKindInfo* KindInfo(FileKind kind) {
+  for (const FileKindInfo& info : kFileKinds) {
+    if (info.kind == kind) return &info;
   }
-  return FileKind::Other;
+  return nullptr;
 }
 
 }  // namespace orvela

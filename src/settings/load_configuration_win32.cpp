@@ -6,22 +6,25 @@
 
 namespace orvela {
 
-int ReadIniString(const char* key, const char* defaultValue, char* buffer, unsigned size) {
+int ReadIniString(const char* iniPath, const char* key, const char* defaultValue, char* buffer,
+                  unsigned size) {
   if (size == 0) return 0;
   // Without a path of its own the profile reader would look for the file in the
   // Windows directory; no INI file means defaults.
-  if (IniPath[0] == '\0') return static_cast<int>(CopyTextCut(buffer, size, defaultValue));
+  if (iniPath[0] == '\0') return static_cast<int>(CopyTextCut(buffer, size, defaultValue));
   return static_cast<int>(
-      GetPrivateProfileStringA(kIniSection, key, defaultValue, buffer, size, IniPath));
+      GetPrivateProfileStringA(kIniSection, key, defaultValue, buffer, size, iniPath));
 }
 
 namespace {
-int ReadFromIni(const char* key, const char* defaultValue, char* buffer, unsigned size, void*) {
-  return ReadIniString(key, defaultValue, buffer, size);
+// context: the INI file's path.
+int ReadFromIni(const char* key, const char* defaultValue, char* buffer, unsigned size,
+                void* context) {
+  return ReadIniString(static_cast<const char*>(context), key, defaultValue, buffer, size);
 }
 }  // namespace
 
-void LoadConfiguration(void* libraryInstance) {
+void LoadConfiguration(void* libraryInstance, Configuration* configuration) {
   char moduleName[kPathSize] = "";
   char fullPath[kPathSize] = "";
   // A name cut at the buffer's end is no path to the library: leave it empty.
@@ -31,8 +34,8 @@ void LoadConfiguration(void* libraryInstance) {
     DWORD m = GetFullPathNameA(moduleName, kPathSize, fullPath, nullptr);
     if (m == 0 || m >= kPathSize) fullPath[0] = '\0';
   }
-  SetIniPathFromLibrary(fullPath);
-  BuildConfiguration(&ReadFromIni, nullptr);
+  SetIniPathFromLibrary(configuration->iniPath, fullPath);
+  BuildConfiguration(&ReadFromIni, configuration->iniPath, configuration);
 }
 
 }  // namespace orvela

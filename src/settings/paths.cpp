@@ -73,10 +73,4 @@ int ExtensionInList(const char* ext, const char* list) {
   }
 }
 
-bool PathExtensionIn(const char* path, const char* list) {
-  char ext[kTextSize];
-  if (!ExtensionOf(ext, sizeof ext, path)) return false;
-  return ExtensionInList(ext, list) == 1;
-}
-
 }  // namespace orvela

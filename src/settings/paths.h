@@ -18,17 +18,12 @@ bool StripExtension(char* dst, size_t dstSize, const char* src);
 
 // dst receives the extension of path without its dot, or "" when there is none.
 // An extension that does not fit dstSize leaves dst empty and answers false: such a
-// path matches no list (see PathExtensionIn).
+// path matches no list.
 bool ExtensionOf(char* dst, size_t dstSize, const char* path);
 
 // 1 when ext equals one of the ';'-separated entries of list, ignoring case; else 0.
 // A ';' at the end adds no entry; one at the start or two in a row add an empty entry.
 // An entry longer than 127 characters matches nothing.
 int ExtensionInList(const char* ext, const char* list);
-
-// ExtensionOf into a 128-byte buffer followed by ExtensionInList; a path whose
-// extension does not fit the buffer is in no list. (A smaller buffer would change no
-// answer for the fixed lists: every entry of those is short.)
-bool PathExtensionIn(const char* path, const char* list);
 
 }  // namespace orvela

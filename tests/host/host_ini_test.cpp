@@ -21,9 +21,16 @@ using test::IniText;
 using test::TempFolder;
 using test::WriteWholeFile;
 
+// context: the INI file's path.
 int ReadThroughProfile(const char* key, const char* defaultValue, char* buffer, unsigned size,
-                       void*) {
-  return ReadIniString(key, defaultValue, buffer, size);
+                       void* context) {
+  return ReadIniString(static_cast<const char*>(context), key, defaultValue, buffer, size);
+}
+
+// BuildConfiguration through the profile reader from the INI file that configuration's
+// iniPath names.
+void BuildThroughProfile(Configuration* configuration) {
+  BuildConfiguration(&ReadThroughProfile, configuration->iniPath, configuration);
 }
 
 class IniFile : public ::testing::Test {
@@ -31,18 +38,19 @@ class IniFile : public ::testing::Test {
   // Each case reads its own file: the profile reader may keep files it has read.
   void LoadFrom(const std::string& name, const std::string& text) {
     ASSERT_TRUE(WriteWholeFile(dir_.Path() + name + ".ini", text));
-    ASSERT_TRUE(SetIniPathFromLibrary((dir_.Path() + name + ".dll").c_str()));
-    ASSERT_EQ(dir_.Path() + name + ".ini", IniPath);
-    BuildConfiguration(&ReadThroughProfile, nullptr);
+    ASSERT_TRUE(SetIniPathFromLibrary(config_.iniPath, (dir_.Path() + name + ".dll").c_str()));
+    ASSERT_EQ(dir_.Path() + name + ".ini", config_.iniPath);
+    BuildThroughProfile(&config_);
   }
 
   TempFolder dir_{"orvela-ini"};
+  Configuration config_{};
 };
 
 TEST_F(IniFile, OnlyTypeThreeSet) {
   LoadFrom("TypeThree", IniText({{"TYP_3", "X"}, {"EXT_3", "MDX"}, {"OPT_3", "/Z"}}));
-  ExpectOnlyType("X", "MDX", "/Z");
-  EXPECT_STREQ(kDefaultDriverPath, MDXDRVPath);
+  ExpectOnlyType(config_, "X", "MDX", "/Z");
+  EXPECT_STREQ(kDefaultDriverPath, config_.mdxdrvPath);
 }
 
 TEST_F(IniFile, NoTypeSetOrNoFileGivesTheBuiltInType) {
@@ -59,22 +67,22 @@ TEST_F(IniFile, NoTypeSetOrNoFileGivesTheBuiltInType) {
     if (c.text) {
       LoadFrom(c.name, c.text);
     } else {
-      ASSERT_TRUE(SetIniPathFromLibrary((dir_.Path() + c.name + ".dll").c_str()));
-      BuildConfiguration(&ReadThroughProfile, nullptr);
+      ASSERT_TRUE(SetIniPathFromLibrary(config_.iniPath, (dir_.Path() + c.name + ".dll").c_str()));
+      BuildThroughProfile(&config_);
     }
-    ExpectOnlyType("MXDRV16y music file(*.mdx)", "MDX", "/X");
-    EXPECT_STREQ(kDefaultDriverPath, MDXDRVPath);
+    ExpectOnlyType(config_, "MXDRV16y music file(*.mdx)", "MDX", "/X");
+    EXPECT_STREQ(kDefaultDriverPath, config_.mdxdrvPath);
   }
 }
 
 TEST_F(IniFile, PdxPathsZeroAndFive) {
   LoadFrom("Pdx", IniText({{"PDXPath_0", "C:\\PDX"}, {"PDXPath_5", "D:\\banks\\"},
                            {"PDXPath_6", "C:"}, {"MDXDRVPath", "D:\\drv\\mdxdrv.exe /A2 /V"}}));
-  EXPECT_STREQ("C:\\PDX\\", PdxSearchPaths[0]);
-  EXPECT_STREQ("D:\\banks\\", PdxSearchPaths[1]);
-  EXPECT_STREQ("C:", PdxSearchPaths[2]);
-  for (int i = 3; i < kPdxSearchPathCount; ++i) EXPECT_STREQ("", PdxSearchPaths[i]);
-  EXPECT_STREQ("D:\\drv\\mdxdrv.exe /A2 /V", MDXDRVPath);
+  EXPECT_STREQ("C:\\PDX\\", config_.pdxSearchPaths[0]);
+  EXPECT_STREQ("D:\\banks\\", config_.pdxSearchPaths[1]);
+  EXPECT_STREQ("C:", config_.pdxSearchPaths[2]);
+  for (int i = 3; i < kPdxSearchPathCount; ++i) EXPECT_STREQ("", config_.pdxSearchPaths[i]);
+  EXPECT_STREQ("D:\\drv\\mdxdrv.exe /A2 /V", config_.mdxdrvPath);
 }
 
 TEST_F(IniFile, OverlongValuesStayInsideTheirBuffers) {
@@ -87,12 +95,12 @@ TEST_F(IniFile, OverlongValuesStayInsideTheirBuffers) {
                             {"OPT_0", std::string(300, 'o')},
                             {"MDXDRVPath", std::string(300, 'm')}}));
   // Neither of the first two has room for the separator: both are left out.
-  EXPECT_EQ(std::string(258, 'r') + "\\", PdxSearchPaths[0]);
-  EXPECT_STREQ("", PdxSearchPaths[1]);
-  EXPECT_EQ(std::string(127, 't'), FileTypeTable[0].typeDescription);
-  EXPECT_EQ(std::string(127, 'E'), FileTypeTable[0].extensionList);
-  EXPECT_EQ(std::string(255, 'o'), FileTypeTable[0].driverOptions);
-  EXPECT_EQ(std::string(259, 'm'), MDXDRVPath);
+  EXPECT_EQ(std::string(258, 'r') + "\\", config_.pdxSearchPaths[0]);
+  EXPECT_STREQ("", config_.pdxSearchPaths[1]);
+  EXPECT_EQ(std::string(127, 't'), config_.fileTypeTable[0].typeDescription);
+  EXPECT_EQ(std::string(127, 'E'), config_.fileTypeTable[0].extensionList);
+  EXPECT_EQ(std::string(255, 'o'), config_.fileTypeTable[0].driverOptions);
+  EXPECT_EQ(std::string(259, 'm'), config_.mdxdrvPath);
 }
 
 TEST_F(IniFile, HostListOfThirtyTwoLongTypesStaysWellFormed) {
@@ -104,29 +112,29 @@ TEST_F(IniFile, HostListOfThirtyTwoLongTypesStaysWellFormed) {
   LoadFrom("Full", text);
   // Seven pairs of 256 bytes, then the final NUL; nothing written past the buffer.
   for (int pair = 0; pair < 7; ++pair) {
-    const char* at = HostFileTypes + pair * 256;
+    const char* at = config_.hostFileTypes + pair * 256;
     EXPECT_EQ(std::string(127, 'A' + pair), std::string(at)) << pair;
     EXPECT_EQ(std::string(127, 'a' + pair), std::string(at + 128)) << pair;
   }
-  EXPECT_EQ('\0', HostFileTypes[7 * 256]);
-  EXPECT_EQ(std::string(127, 'A' + 31 % 26), FileTypeTable[31].extensionList);
+  EXPECT_EQ('\0', config_.hostFileTypes[7 * 256]);
+  EXPECT_EQ(std::string(127, 'A' + 31 % 26), config_.fileTypeTable[31].extensionList);
 }
 
 TEST_F(IniFile, LibraryWithoutExtensionReadsItsNameWithIniAppended) {
   ASSERT_TRUE(WriteWholeFile(dir_.Path() + "Bare.ini",
                             IniText({{"TYP_0", "Bare type"}, {"EXT_0", "BAR"}})));
-  ASSERT_TRUE(SetIniPathFromLibrary((dir_.Path() + "Bare").c_str()));
-  EXPECT_EQ(dir_.Path() + "Bare.ini", IniPath);
-  BuildConfiguration(&ReadThroughProfile, nullptr);
-  EXPECT_STREQ("BAR", FileTypeTable[0].extensionList);
+  ASSERT_TRUE(SetIniPathFromLibrary(config_.iniPath, (dir_.Path() + "Bare").c_str()));
+  EXPECT_EQ(dir_.Path() + "Bare.ini", config_.iniPath);
+  BuildThroughProfile(&config_);
+  EXPECT_STREQ("BAR", config_.fileTypeTable[0].extensionList);
 }
 
 TEST_F(IniFile, EmptyIniPathReadsDefaultsOnly) {
-  EXPECT_FALSE(SetIniPathFromLibrary(""));
+  EXPECT_FALSE(SetIniPathFromLibrary(config_.iniPath, ""));
   char value[8] = "junk";
-  EXPECT_EQ(3, ReadIniString("MDXDRVPath", "def", value, sizeof value));
+  EXPECT_EQ(3, ReadIniString(config_.iniPath, "MDXDRVPath", "def", value, sizeof value));
   EXPECT_STREQ("def", value);
-  EXPECT_EQ(7, ReadIniString("TYP_0", "too long for it", value, sizeof value));
+  EXPECT_EQ(7, ReadIniString(config_.iniPath, "TYP_0", "too long for it", value, sizeof value));
   EXPECT_STREQ("too lon", value);
 }
 
@@ -135,21 +143,22 @@ TEST(ExampleIni, ReadsAsItsCommentsSay) {
   const char* source = std::getenv("ORVELA_SOURCE_DIR");
   ASSERT_NE(nullptr, source);
   std::string library = test::WindowsPathOf(std::string(source) + "/examples/IN_Orvela.dll");
-  ASSERT_TRUE(SetIniPathFromLibrary(library.c_str()));
-  BuildConfiguration(&ReadThroughProfile, nullptr);
-  EXPECT_STREQ(kDefaultDriverPath, MDXDRVPath);
+  Configuration config{};
+  ASSERT_TRUE(SetIniPathFromLibrary(config.iniPath, library.c_str()));
+  BuildThroughProfile(&config);
+  EXPECT_STREQ(kDefaultDriverPath, config.mdxdrvPath);
   const struct {
     const char* extensions;
     const char* options;
   } types[] = {{"MDX", "/X"}, {"MDC", "/X"}, {"GYM", ""}, {"NSF", ""}, {"SPC", ""}};
   for (int i = 0; i < 5; ++i) {
-    EXPECT_STREQ(types[i].extensions, FileTypeTable[i].extensionList) << i;
-    EXPECT_STREQ(types[i].options, FileTypeTable[i].driverOptions) << i;
+    EXPECT_STREQ(types[i].extensions, config.fileTypeTable[i].extensionList) << i;
+    EXPECT_STREQ(types[i].options, config.fileTypeTable[i].driverOptions) << i;
   }
-  EXPECT_STREQ("", FileTypeTable[5].extensionList);
-  EXPECT_EQ(0, std::memcmp(HostFileTypes, "MDX\0MXDRV16y music file(*.mdx)\0MDC\0", 35));
-  EXPECT_STREQ("C:\\PDX\\", PdxSearchPaths[0]);
-  EXPECT_STREQ("", PdxSearchPaths[1]);  // the second one is commented out
+  EXPECT_STREQ("", config.fileTypeTable[5].extensionList);
+  EXPECT_EQ(0, std::memcmp(config.hostFileTypes, "MDX\0MXDRV16y music file(*.mdx)\0MDC\0", 35));
+  EXPECT_STREQ("C:\\PDX\\", config.pdxSearchPaths[0]);
+  EXPECT_STREQ("", config.pdxSearchPaths[1]);  // the second one is commented out
 }
 
 // The process-attach step of a program: the INI file named after the program itself.
@@ -160,13 +169,14 @@ TEST(LoadConfiguration, ReadsTheIniFileBesideTheModule) {
   ini = ini.substr(0, ini.rfind('.')) + ".ini";
   ASSERT_TRUE(WriteWholeFile(ini, IniText({{"TYP_7", "Beside"}, {"EXT_7", "BES"},
                                           {"PDXPath_5", "C:\\pdx"}})));
-  LoadConfiguration(nullptr);
+  Configuration config{};
+  LoadConfiguration(nullptr, &config);
   DeleteFileA(ini.c_str());
-  EXPECT_STREQ(ini.c_str(), IniPath);
-  EXPECT_STREQ("BES", FileTypeTable[0].extensionList);
-  EXPECT_STREQ("C:\\pdx\\", PdxSearchPaths[0]);
+  EXPECT_STREQ(ini.c_str(), config.iniPath);
+  EXPECT_STREQ("BES", config.fileTypeTable[0].extensionList);
+  EXPECT_STREQ("C:\\pdx\\", config.pdxSearchPaths[0]);
   const char expected[] = "BES\0Beside\0";
-  EXPECT_EQ(0, std::memcmp(HostFileTypes, expected, sizeof expected));
+  EXPECT_EQ(0, std::memcmp(config.hostFileTypes, expected, sizeof expected));
 }
 
 }  // namespace

@@ -61,6 +61,12 @@ struct DescribeCase {
 
 std::string PathTitle(const std::string& path) { return "(" + path + ")"; }
 
+// The module's default: titles, and lengths only where the format holds one.
+const SongLengthSettings kLengthsOff;
+// Computed lengths on: X68000 songs are then read whole, and their titles come from
+// that same read.
+const SongLengthSettings kTwoLoops{2, 0};
+
 class DescribeFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,16 +87,25 @@ class DescribeFileTest : public ::testing::Test {
     char title[kTitleSize];
     std::memset(title, 'Z', sizeof title);
     int length = -1;
-    GetFileInfo(path.c_str(), title, &length);
+    GetFileInfo(kLengthsOff, path.c_str(), title, &length);
     EXPECT_EQ(expected, std::string(title)) << c.name;
     EXPECT_EQ(c.lengthMs, length) << c.name;
 
     std::memset(title, 'Z', sizeof title);
     length = -1;
-    DescribeImage(KindOfPath(path.c_str()), ByteView(c.bytes.data(), c.bytes.size()),
+    DescribeImage(kLengthsOff, KindOfPath(path.c_str()), ByteView(c.bytes.data(), c.bytes.size()),
                   path.c_str(), title, &length);
     EXPECT_EQ(expected, std::string(title)) << c.name << ", in memory";
     EXPECT_EQ(c.lengthMs, length) << c.name << ", in memory";
+
+    // Timed or not, a file shows the same title, from the file and in memory.
+    std::memset(title, 'Z', sizeof title);
+    GetFileInfo(kTwoLoops, path.c_str(), title, &length);
+    EXPECT_EQ(expected, std::string(title)) << c.name << ", timed";
+    std::memset(title, 'Z', sizeof title);
+    DescribeImage(kTwoLoops, KindOfPath(path.c_str()), ByteView(c.bytes.data(), c.bytes.size()),
+                  path.c_str(), title, &length);
+    EXPECT_EQ(expected, std::string(title)) << c.name << ", timed, in memory";
   }
 
   TempFolder folder_;
@@ -240,7 +255,7 @@ TEST_F(DescribeFileTest, FilesThatCannotBeOpenedGetTheDefaults) {
   for (const auto& path : paths) {
     char title[kTitleSize] = "junk";
     int length = -1;
-    GetFileInfo(path.c_str(), title, &length);
+    GetFileInfo(kLengthsOff, path.c_str(), title, &length);
     EXPECT_EQ(PathTitle(path), title) << path;
     EXPECT_EQ(300000, length) << path;
   }
@@ -251,18 +266,18 @@ TEST_F(DescribeFileTest, EachOutputIsOnlyComputedWhenAskedFor) {
   std::string gym = folder_.Write("a.gym", GymxFile("S", "G", GymStream(120), GymxSongData::Packed));
   std::string mdx = folder_.Write("a.mdx", MdxTitleFile("M\r\n"));
   int length = -1;
-  GetFileInfo(spc.c_str(), nullptr, &length);
+  GetFileInfo(kLengthsOff, spc.c_str(), nullptr, &length);
   EXPECT_EQ(12000, length);
-  GetFileInfo(gym.c_str(), nullptr, &length);
+  GetFileInfo(kLengthsOff, gym.c_str(), nullptr, &length);
   EXPECT_EQ(2000, length);
-  GetFileInfo(mdx.c_str(), nullptr, &length);
+  GetFileInfo(kLengthsOff, mdx.c_str(), nullptr, &length);
   EXPECT_EQ(300000, length);
   char title[kTitleSize] = "";
-  GetFileInfo(gym.c_str(), title, nullptr);
+  GetFileInfo(kLengthsOff, gym.c_str(), title, nullptr);
   EXPECT_STREQ("G [ S ]", title);
-  GetFileInfo(spc.c_str(), title, nullptr);
+  GetFileInfo(kLengthsOff, spc.c_str(), title, nullptr);
   EXPECT_STREQ("G [ S ]", title);
-  GetFileInfo(spc.c_str(), nullptr, nullptr);  // nothing asked, nothing written
+  GetFileInfo(kLengthsOff, spc.c_str(), nullptr, nullptr);  // nothing asked, nothing written
 }
 
 TEST_F(DescribeFileTest, NoPathMeansTheFilePlayReceivedLast) {
@@ -271,14 +286,14 @@ TEST_F(DescribeFileTest, NoPathMeansTheFilePlayReceivedLast) {
   for (const char* path : {static_cast<const char*>(nullptr), ""}) {
     char title[kTitleSize] = "junk";
     int length = -1;
-    GetFileInfo(path, title, &length);
+    GetFileInfo(kLengthsOff, path, title, &length);
     EXPECT_STREQ("G [ S ]", title);
     EXPECT_EQ(42000, length);
   }
   ResetFileInfo();
   char title[kTitleSize] = "junk";
   int length = -1;
-  GetFileInfo(nullptr, title, &length);
+  GetFileInfo(kLengthsOff, nullptr, title, &length);
   EXPECT_STREQ("()", title);
   EXPECT_EQ(300000, length);
 }
@@ -289,7 +304,7 @@ TEST_F(DescribeFileTest, TitlesStayInsideTheirBufferAndEndOnWholeCharacters) {
   char title[kTitleSize + 64];
   std::memset(title, 'Z', sizeof title);
   int length = 0;
-  DescribeFile(longPath.c_str(), title, &length);
+  DescribeFile(kLengthsOff, longPath.c_str(), title, &length);
   size_t n = strnlen(title, sizeof title);
   ASSERT_EQ(kTitleSize - 1, n);
   EXPECT_EQ('(', title[0]);
@@ -300,7 +315,7 @@ TEST_F(DescribeFileTest, TitlesStayInsideTheirBufferAndEndOnWholeCharacters) {
   // A long path cut inside a double-byte character: the half character goes, ")" stays.
   std::string wide = "C:\\x";
   for (int i = 0; i < 200; ++i) wide += "\x83\x41";
-  DescribeFile((wide + ".xyz").c_str(), title, &length);
+  DescribeFile(kLengthsOff, (wide + ".xyz").c_str(), title, &length);
   n = strnlen(title, sizeof title);
   ASSERT_GT(n, 7u);
   EXPECT_EQ(')', title[n - 1]);
@@ -311,7 +326,7 @@ TEST_F(DescribeFileTest, TitlesStayInsideTheirBufferAndEndOnWholeCharacters) {
   // A path of 259 characters, the host's longest, keeps its whole default.
   std::string longest = "C:\\" + std::string(259 - 7, 'q') + ".xyz";
   ASSERT_EQ(259u, longest.size());
-  DescribeFile(longest.c_str(), title, &length);
+  DescribeFile(kLengthsOff, longest.c_str(), title, &length);
   EXPECT_EQ("(" + longest + ")", std::string(title));
 
   // A name field whose last byte starts a double-byte character, and an MDX title whose
@@ -353,13 +368,13 @@ TEST(InfoLock, IsReleasedByItsHolderOnly) {
   TempFolder folder;
   std::string spc = folder.Write("a.spc", SpcFile("S", "G", "12\0"));
   int length = 0;
-  GetFileInfo(spc.c_str(), nullptr, &length);
+  GetFileInfo(kLengthsOff, spc.c_str(), nullptr, &length);
   EXPECT_TRUE(InfoLock.IsFree());
 
   // Held elsewhere and never given back: the call still answers after its bounded
   // wait, and leaves the other holder's lock alone.
   ASSERT_TRUE(InfoLock.Take());
-  std::thread caller([&] { GetFileInfo(spc.c_str(), nullptr, &length); });
+  std::thread caller([&] { GetFileInfo(kLengthsOff, spc.c_str(), nullptr, &length); });
   caller.join();
   EXPECT_EQ(12000, length);
   EXPECT_FALSE(InfoLock.IsFree());

@@ -16,7 +16,7 @@ namespace orvela {
 namespace {
 
 using test::Bytes;
-using test::ConfigureFrom;
+using test::ConfigurationFrom;
 using test::MdcSong;
 using test::LoopingMdcSong;
 using test::MdcStream;
@@ -33,11 +33,12 @@ Bytes EndingMdc() {
 
 class MdcLengthTest : public ::testing::Test {
  protected:
-  void TearDown() override { ConfigureFrom({}); }
+  // The length settings of a module configured with these keys.
+  void Configure(const test::Settings& keys) { lengths_ = ConfigurationFrom(keys).songLengths; }
 
   int LengthOf(const std::string& path) {
     int length = -1;
-    GetFileInfo(path.c_str(), nullptr, &length);
+    GetFileInfo(lengths_, path.c_str(), nullptr, &length);
     return length;
   }
 
@@ -49,6 +50,7 @@ class MdcLengthTest : public ::testing::Test {
   }
 
   TempFolder folder_;
+  SongLengthSettings lengths_;
 };
 
 TEST_F(MdcLengthTest, IsTheLengthOfTheTranslatedSong) {
@@ -60,13 +62,13 @@ TEST_F(MdcLengthTest, IsTheLengthOfTheTranslatedSong) {
   for (const auto& s : songs) {
     SCOPED_TRACE(s.name);
     std::string path = folder_.Write(s.name, s.song);
-    ConfigureFrom({{"SongLoops", "1"}});
+    Configure({{"SongLoops", "1"}});
     int once = LengthOf(path);
     EXPECT_EQ(LengthOfTranslation(s.song), once);
     EXPECT_NE(kDefaultLengthMs, once) << "computed, not the default";
     EXPECT_GT(once, 0);
 
-    ConfigureFrom({{"SongLoops", "2"}, {"SongFadeMs", "3000"}});
+    Configure({{"SongLoops", "2"}, {"SongFadeMs", "3000"}});
     int twice = LengthOf(path);
     EXPECT_EQ(LengthOfTranslation(s.song), twice);
     if (s.loops) {
@@ -77,18 +79,18 @@ TEST_F(MdcLengthTest, IsTheLengthOfTheTranslatedSong) {
 
     // In memory, as the fuzz targets and the host's Play see it.
     int image = -1;
-    DescribeImage(FileKind::Mdc, ByteView(s.song.data(), s.song.size()), path.c_str(), nullptr,
-                  &image);
+    DescribeImage(lengths_, FileKind::Mdc, ByteView(s.song.data(), s.song.size()), path.c_str(),
+                  nullptr, &image);
     EXPECT_EQ(twice, image);
   }
 }
 
 TEST_F(MdcLengthTest, WithLengthsOffOrWithoutASongTheDefaultStays) {
   std::string song = folder_.Write("song.mdc", LoopingMdcSong());
-  ConfigureFrom({});
+  Configure({});
   EXPECT_EQ(kDefaultLengthMs, LengthOf(song));
 
-  ConfigureFrom({{"SongLoops", "2"}});
+  Configure({{"SongLoops", "2"}});
   Bytes notMdc(200, 0x41);
   EXPECT_EQ(kDefaultLengthMs, LengthOf(folder_.Write("not-mdc.mdc", notMdc)));
   Bytes cut = LoopingMdcSong();

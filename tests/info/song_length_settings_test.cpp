@@ -19,7 +19,7 @@ namespace orvela {
 namespace {
 
 using test::Bytes;
-using test::ConfigureFrom;
+using test::ConfigurationFrom;
 using test::TempFolder;
 using test::MdxSongFile;
 using test::PackMdxBody;
@@ -34,16 +34,18 @@ const Bytes kDamaged = MdxSongFile({{0xF1, 0xFF, 0xFD}}, 9, "Damaged\r\n");
 
 class SongLengthSettingsTest : public ::testing::Test {
  protected:
-  void TearDown() override { ConfigureFrom({}); }
+  // The length settings of a module configured with these keys.
+  void Configure(const Settings& keys) { lengths_ = ConfigurationFrom(keys).songLengths; }
 
   int LengthOf(const std::string& name, const Bytes& bytes) {
     std::string path = folder_.Write(name, bytes);
     int length = -1;
-    GetFileInfo(path.c_str(), nullptr, &length);
+    GetFileInfo(lengths_, path.c_str(), nullptr, &length);
     return length;
   }
 
   TempFolder folder_;
+  SongLengthSettings lengths_;
 };
 
 TEST_F(SongLengthSettingsTest, ValuesAreReadOnlyInRange) {
@@ -68,12 +70,12 @@ TEST_F(SongLengthSettingsTest, ValuesAreReadOnlyInRange) {
       {{{"SongLoops", "000000000000002"}, {"SongFadeMs", "7"}}, 0, 7},
   };
   for (const auto& c : cases) {
-    SongLoops = -7;
-    SongFadeMs = -7;
-    ConfigureFrom(c.settings);
+    Configuration configuration{};
+    configuration.songLengths = {-7, -7};
+    test::BuildFrom(c.settings, &configuration);
     std::string what = c.settings.count("SongLoops") ? c.settings.at("SongLoops") : "(none)";
-    EXPECT_EQ(c.loops, SongLoops) << what;
-    EXPECT_EQ(c.fadeMs, SongFadeMs) << what;
+    EXPECT_EQ(c.loops, configuration.songLengths.loops) << what;
+    EXPECT_EQ(c.fadeMs, configuration.songLengths.fadeMs) << what;
   }
 }
 
@@ -94,7 +96,7 @@ TEST_F(SongLengthSettingsTest, GetFileInfoFollowsTheSettings) {
       {"loops out of range", {{"SongLoops", "100"}}, 300000, 300000},
   };
   for (const auto& c : cases) {
-    ConfigureFrom(c.settings);
+    Configure(c.settings);
     EXPECT_EQ(c.looping, LengthOf("looping.mdx", kLooping)) << c.what;
     EXPECT_EQ(c.looping, LengthOf("packed.MDX", PackMdxBody(kLooping))) << c.what;
     EXPECT_EQ(c.ending, LengthOf("ending.mdx", kEnding)) << c.what;
@@ -103,23 +105,23 @@ TEST_F(SongLengthSettingsTest, GetFileInfoFollowsTheSettings) {
 }
 
 TEST_F(SongLengthSettingsTest, TitlesStayAsTheyWereAndPlayGetsTheSameLength) {
-  ConfigureFrom({{"SongLoops", "2"}});
+  Configure({{"SongLoops", "2"}});
   std::string path = folder_.Write("song.mdx", kLooping);
   char title[kTitleSize] = "";
   int length = -1;
-  GetFileInfo(path.c_str(), title, &length);
+  GetFileInfo(lengths_, path.c_str(), title, &length);
   EXPECT_STREQ("Looping", title);
   EXPECT_EQ(2867, length);
   // Play asks for the file it received with no path and no title.
   ASSERT_TRUE(CopyText(CurrentFile, kPathSize, path.c_str()));
   length = -1;
-  GetFileInfo(nullptr, nullptr, &length);
+  GetFileInfo(lengths_, nullptr, nullptr, &length);
   EXPECT_EQ(2867, length);
   CurrentFile[0] = '\0';
   // A song file that is gone, or is a directory, keeps the default.
   EXPECT_EQ(300000, LengthOf("empty.mdx", {}));
   std::string directory = test::MakeDirectory(folder_ / "dir.mdx");
-  GetFileInfo(directory.c_str(), nullptr, &length);
+  GetFileInfo(lengths_, directory.c_str(), nullptr, &length);
   EXPECT_EQ(300000, length);
 }
 
@@ -143,31 +145,33 @@ TEST_F(SongLengthSettingsTest, TranslatedSongsAreWalkedAsTheMdxTheyBecome) {
   FakeTranslation::calls = 0;
   FakeTranslation::succeeds = true;
 
+  const SongLengthSettings off;
+  const SongLengthSettings twoLoops{2, 0};
   int length = 0;
-  SongLengthFrom(file, &FakeTranslation::Translate, &length);
+  SongLengthFrom(file, &FakeTranslation::Translate, off, &length);
   EXPECT_EQ(0, length) << "lengths off: nothing translated, nothing written";
   EXPECT_EQ(0, FakeTranslation::calls);
 
-  ConfigureFrom({{"SongLoops", "2"}});
-  SongLengthFrom(file, &FakeTranslation::Translate, &length);
+  SongLengthFrom(file, &FakeTranslation::Translate, twoLoops, &length);
   EXPECT_EQ(2867, length);
   EXPECT_EQ(1, FakeTranslation::calls);
   // The untranslated bytes are no MDX song: no length.
   length = 0;
-  SongLengthFrom(file, nullptr, &length);
+  SongLengthFrom(file, nullptr, twoLoops, &length);
   EXPECT_EQ(0, length);
   // A translation that fails, or makes a song without a length, leaves the output.
   FakeTranslation::succeeds = false;
-  SongLengthFrom(file, &FakeTranslation::Translate, &length);
+  SongLengthFrom(file, &FakeTranslation::Translate, twoLoops, &length);
   EXPECT_EQ(0, length);
   FakeTranslation::succeeds = true;
   FakeTranslation::mdx = kDamaged;
-  SongLengthFrom(file, &FakeTranslation::Translate, &length);
+  SongLengthFrom(file, &FakeTranslation::Translate, twoLoops, &length);
   EXPECT_EQ(0, length);
   // Through the file: read whole, then translated.
   FakeTranslation::mdx = kEnding;
   std::string path = folder_.Write("song.bin", source);
-  ReadSongLength(path.c_str(), &FakeTranslation::Translate, &length);
+  const X68kSongFormat format{&FakeTranslation::Translate, nullptr, nullptr};
+  DescribeX68kSong(path.c_str(), format, twoLoops, nullptr, &length);
   EXPECT_EQ(1835, length);
 }
 

@@ -40,7 +40,7 @@ TEST(SpcLength, BinaryTagsCountWhereTheTextGivesNone) {
   for (const auto& c : cases) {
     std::string path = folder.Write("tag.spc", SpcFile("S", "G", c.seconds));
     int length = -1;
-    GetFileInfo(path.c_str(), nullptr, &length);
+    GetFileInfo(SongLengthSettings(), path.c_str(), nullptr, &length);
     EXPECT_EQ(c.lengthMs, length) << c.what;
   }
 }
@@ -53,7 +53,7 @@ TEST(SpcLength, ABinaryTagNeedsBothItsBytes) {
     InfoBytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
     std::string path = folder.Write("cut.spc", cut);
     int length = -1;
-    GetFileInfo(path.c_str(), nullptr, &length);
+    GetFileInfo(SongLengthSettings(), path.c_str(), nullptr, &length);
     EXPECT_EQ(size == 0xAB ? 128000 : 300000, length) << size;
   }
 }

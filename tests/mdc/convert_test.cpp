@@ -41,7 +41,7 @@ class ConvertMdcTest : public PrepareTest {
 
   // Converts and, when it succeeded, reads the MDX and checks its structure.
   const char* Convert(const std::string& path, Bytes* mdx = nullptr) {
-    const char* result = ConvertMdc(path.c_str(), pdxDirectory_);
+    const char* result = ConvertMdc(path.c_str(), pdxDirectory_, searchPaths_);
     if (result == MdcScratchSlot) {
       Bytes bytes;
       EXPECT_TRUE(ReadFileBytes(MdcScratchSlot, &bytes));

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "mdc/convert.h"
-#include "mdc/mdc_layout.h"
+#include "formats/mdc_layout.h"
 #include "mdc/mdx_song.h"
 #include "mdc/mdx_writer.h"
 #include "mdc/translate_track.h"

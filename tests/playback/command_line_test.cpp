@@ -4,14 +4,13 @@
 #include <string>
 
 #include "settings/configuration.h"
-#include "nsf/nsf_song.h"
 #include "playback/command_line.h"
 #include "support/settings_reader.h"
 
 namespace orvela {
 namespace {
 
-using test::ConfigureFrom;
+using test::ConfigurationFrom;
 using test::Settings;
 
 const Settings kNsfType = {{"MDXDRVPath", "drv.exe /A2"},
@@ -44,29 +43,30 @@ TEST(BuildCommandLine, AssemblesTheDriverLinePartByPart) {
       {"bank directory and empty options", kNsfType, 0, "D:\\pdx\\", "b.nsf",
        "drv.exe /A2 /U D:\\pdx\\ \"b.nsf\""},
       {"song 0 adds no song part", kNsfType, 0, "", "b.nsf", "drv.exe /A2 \"b.nsf\""},
+      {"only a multi-song kind gets a song part",
+       {{"MDXDRVPath", "drv.exe"}, {"TYP_0", "T"}, {"EXT_0", "NSFE;MDX"}}, 3, "", "b.nsfe",
+       "drv.exe \"b.nsfe\""},
   };
   for (const auto& c : cases) {
-    ConfigureFrom(c.settings);
-    CurrentSongNumber = c.song;
+    const Configuration configuration = ConfigurationFrom(c.settings);
     char line[kCommandLineSize];
-    ASSERT_EQ(1, BuildCommandLine(line, c.pdxDirectory, c.path)) << c.name;
+    ASSERT_EQ(1, BuildCommandLine(configuration, c.song, line, c.pdxDirectory, c.path)) << c.name;
     EXPECT_STREQ(c.expected, line) << c.name;
   }
-  CurrentSongNumber = 1;
 }
 
 TEST(BuildCommandLine, EmptyPathWritesNothing) {
-  ConfigureFrom({});
+  const Configuration configuration = ConfigurationFrom({});
   char line[kCommandLineSize] = "untouched";
-  EXPECT_EQ(0, BuildCommandLine(line, "C:\\m\\", ""));
+  EXPECT_EQ(0, BuildCommandLine(configuration, 1, line, "C:\\m\\", ""));
   EXPECT_STREQ("untouched", line);
 }
 
 TEST(BuildCommandLine, ALineThatWouldNotFitIsNeverWrittenPastItsBuffer) {
   std::string longSetting(259, 'd');
   std::string options(255, 'o');
-  ConfigureFrom({{"MDXDRVPath", longSetting}, {"TYP_0", "T"}, {"EXT_0", "MDX"},
-                 {"OPT_0", options}});
+  const Configuration configuration = ConfigurationFrom(
+      {{"MDXDRVPath", longSetting}, {"TYP_0", "T"}, {"EXT_0", "MDX"}, {"OPT_0", options}});
   std::string directory(258, 'p');
   directory += '\\';
   std::string path(259, 'f');
@@ -75,18 +75,18 @@ TEST(BuildCommandLine, ALineThatWouldNotFitIsNeverWrittenPastItsBuffer) {
   std::memset(buffer, 'G', sizeof buffer);
   std::strcpy(buffer, "untouched");
   std::string mdxPath = path.substr(0, 255) + ".mdx";
-  EXPECT_EQ(0, BuildCommandLine(buffer, directory.c_str(), mdxPath.c_str()));
+  EXPECT_EQ(0, BuildCommandLine(configuration, 1, buffer, directory.c_str(), mdxPath.c_str()));
   EXPECT_STREQ("untouched", buffer);
   for (size_t i = kCommandLineSize; i < sizeof buffer; ++i) EXPECT_EQ('G', buffer[i]);
 
   // 807 characters exactly still fit.
-  ConfigureFrom({{"MDXDRVPath", longSetting}});
+  const Configuration driverOnly = ConfigurationFrom({{"MDXDRVPath", longSetting}});
   std::string exact(807 - 259 - 3, 'x');
   char line[kCommandLineSize];
-  ASSERT_EQ(1, BuildCommandLine(line, "", exact.c_str()));
+  ASSERT_EQ(1, BuildCommandLine(driverOnly, 1, line, "", exact.c_str()));
   EXPECT_EQ(807u, std::strlen(line));
   std::string over = exact + "y";
-  EXPECT_EQ(0, BuildCommandLine(line, "", over.c_str()));
+  EXPECT_EQ(0, BuildCommandLine(driverOnly, 1, line, "", over.c_str()));
 }
 
 }  // namespace

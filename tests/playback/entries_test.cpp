@@ -18,13 +18,13 @@ constexpr const char* kUnknownFile = "C:\\orvela-none\\song.xyz";
 
 class PlaybackEntries : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetPlayback();
-    ResetSettings();
-  }
+  void SetUp() override { ResetPlayback(); }
   void TearDown() override { ResetPlayback(); }
 
   static bool Signalled(HANDLE event) { return WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
+
+  // Settings as before any loading: every table empty, no driver path.
+  const Configuration configuration_{};
 };
 
 TEST_F(PlaybackEntries, RequestsWaitForTheNextThreadAsBitsAndWakeIt) {
@@ -68,7 +68,7 @@ TEST_F(PlaybackEntries, StopWithNothingPlayingPostsNothingAndReturnsAtOnce) {
 
 TEST_F(PlaybackEntries, InitSelectsNormalPriorityForPlayback) {
   Init();
-  DriverPlayer* player = CreatePlayer(kUnknownFile);
+  DriverPlayer* player = CreatePlayer(configuration_, kUnknownFile);
   ASSERT_NE(nullptr, player);
   int index = player->ops.GetPriority(player);
   ASSERT_GE(index, 0);
@@ -83,11 +83,11 @@ TEST_F(PlaybackEntries, PlayAfterQuitStartsNoThreadAndStaysIdle) {
   Quit();
   EXPECT_EQ(nullptr, RequestEvent);
   EXPECT_EQ(nullptr, ThreadDoneEvent);
-  EXPECT_EQ(0, Play(kUnknownFile));
+  EXPECT_EQ(0, Play(configuration_, kUnknownFile));
   EXPECT_EQ(nullptr, LastPlaybackThread);
   EXPECT_TRUE(PlayIdle.IsFree());
   EXPECT_EQ(300000, GetLength());  // a file without a length of its own
-  EXPECT_EQ(0, Play(kUnknownFile));  // and the next Play is taken as well
+  EXPECT_EQ(0, Play(configuration_, kUnknownFile));  // and the next Play is taken as well
   Quit();  // a second Quit finds nothing to close
   EXPECT_EQ(nullptr, RequestEvent);
 }
@@ -96,7 +96,7 @@ TEST_F(PlaybackEntries, PlayIsRefusedWhileAnotherPlaybackHoldsTheIdleLock) {
   Init();
   LengthMs = 1234;
   ASSERT_TRUE(PlayIdle.Take());
-  EXPECT_EQ(1, Play(kUnknownFile));
+  EXPECT_EQ(1, Play(configuration_, kUnknownFile));
   EXPECT_EQ(1234, GetLength());  // nothing of the refused file was recorded
   PlayIdle.Release();
   Quit();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "prepare/lzx.h"
+#include "formats/lzx.h"
 #include "support/fixture_random.h"
 #include "support/lzx_encoder.h"
 #include "support/prepare_fixtures.h"

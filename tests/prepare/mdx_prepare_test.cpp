@@ -64,7 +64,7 @@ class MdxPreparation : public test::PrepareTest {
     return path;
   }
   void SearchPath(int slot, const std::string& directory) {
-    ASSERT_TRUE(CopyText(PdxSearchPaths[slot], kPathSize, directory.c_str()));
+    ASSERT_TRUE(CopyText(searchPaths_[slot], kPathSize, directory.c_str()));
   }
   bool NoScratchFiles() const {
     return TempFiles().empty() && !MdxScratchSlot[0] && !PdxScratchSlot[0];
@@ -98,7 +98,7 @@ TEST_F(MdxPreparation, FindPdxTriesTheSongsDirectoryThenEachSearchPathThenTheBar
     std::string places[3] = {Directory(root + test::Separator() + "m"),
                              Directory(root + test::Separator() + "s1"),
                              Directory(root + test::Separator() + "s2")};
-    ResetSettings();
+    std::memset(searchPaths_, 0, sizeof searchPaths_);
     SearchPath(0, places[1]);
     SearchPath(2, places[2]);  // an empty entry between them is passed over
     for (const auto& file : c.files) {
@@ -107,7 +107,7 @@ TEST_F(MdxPreparation, FindPdxTriesTheSongsDirectoryThenEachSearchPathThenTheBar
     std::string song = places[0] + "song.mdx";
     uint32_t size = 0;
     std::strcpy(pdxDirectory_, "before");
-    HeapBlock bankBlock = FindPdx(song.c_str(), pdxDirectory_, "bank", &size);
+    HeapBlock bankBlock = FindPdx(song.c_str(), pdxDirectory_, "bank", &size, searchPaths_);
     ASSERT_EQ(c.found, bankBlock != nullptr) << c.name;
     if (c.found) {
       EXPECT_EQ(places[c.place], pdxDirectory_) << c.name;
@@ -126,7 +126,7 @@ TEST_F(MdxPreparation, FindPdxLoadsABareNameAndLeavesNoDirectory) {
   SearchPath(0, Directory("s1"));
   uint32_t size = 0;
   std::string song = songDir_ + "song.mdx";
-  HeapBlock bankBlock = FindPdx(song.c_str(), pdxDirectory_, bankPath.c_str(), &size);
+  HeapBlock bankBlock = FindPdx(song.c_str(), pdxDirectory_, bankPath.c_str(), &size, searchPaths_);
   ASSERT_NE(nullptr, bankBlock);
   EXPECT_EQ(bank_.size(), size);
   EXPECT_STREQ("", pdxDirectory_);
@@ -139,14 +139,14 @@ TEST_F(MdxPreparation, FindPdxSkipsACandidateBeyondThePathLimit) {
   Put(songDir_, name.substr(0, nameLength - 1), bank_);
   std::string song = songDir_ + "song.mdx";
   uint32_t size = 0;
-  EXPECT_EQ(nullptr, FindPdx(song.c_str(), pdxDirectory_, name.c_str(), &size));
+  EXPECT_EQ(nullptr, FindPdx(song.c_str(), pdxDirectory_, name.c_str(), &size, searchPaths_));
   EXPECT_STREQ("", pdxDirectory_);
 }
 
 TEST_F(MdxPreparation, APlainBankBesideAPlainSongChangesNothing) {
   std::string song = Put(songDir_, "song.mdx", MdxFile(kTitle, "bank", body_));
   Put(songDir_, kBankOnDisk, bank_);
-  EXPECT_EQ(song.c_str(), PrepareMdx(song.c_str(), pdxDirectory_));
+  EXPECT_EQ(song.c_str(), PrepareMdx(song.c_str(), pdxDirectory_, searchPaths_));
   EXPECT_EQ(songDir_, pdxDirectory_);
   EXPECT_TRUE(NoScratchFiles());
 }
@@ -158,7 +158,7 @@ TEST_F(MdxPreparation, ABankInTheSecondSearchPathIsFoundThere) {
   SearchPath(1, second);
   Put(second, "bank.PDX", bank_);
   std::string song = Put(songDir_, "song.mdx", MdxFile(kTitle, "bank", body_));
-  EXPECT_EQ(song.c_str(), PrepareMdx(song.c_str(), pdxDirectory_));
+  EXPECT_EQ(song.c_str(), PrepareMdx(song.c_str(), pdxDirectory_, searchPaths_));
   EXPECT_EQ(second, pdxDirectory_);
   EXPECT_TRUE(NoScratchFiles());
 }
@@ -166,7 +166,7 @@ TEST_F(MdxPreparation, ABankInTheSecondSearchPathIsFoundThere) {
 TEST_F(MdxPreparation, ABankFoundNowhereLeavesNoDirectory) {
   SearchPath(0, Directory("pdx1"));
   std::string song = Put(songDir_, "song.mdx", MdxFile(kTitle, "bank", body_));
-  EXPECT_EQ(song.c_str(), PrepareMdx(song.c_str(), pdxDirectory_));
+  EXPECT_EQ(song.c_str(), PrepareMdx(song.c_str(), pdxDirectory_, searchPaths_));
   EXPECT_STREQ("", pdxDirectory_);
   EXPECT_TRUE(NoScratchFiles());
 }
@@ -174,13 +174,13 @@ TEST_F(MdxPreparation, ABankFoundNowhereLeavesNoDirectory) {
 TEST_F(MdxPreparation, ASongNamingNoBankIsNotSearchedFor) {
   std::string plain = Put(songDir_, "plain.mdx", MdxFile(kTitle, "", body_));
   std::strcpy(pdxDirectory_, "untouched");
-  EXPECT_EQ(plain.c_str(), PrepareMdx(plain.c_str(), pdxDirectory_));
+  EXPECT_EQ(plain.c_str(), PrepareMdx(plain.c_str(), pdxDirectory_, searchPaths_));
   EXPECT_STREQ("untouched", pdxDirectory_);
   EXPECT_TRUE(NoScratchFiles());
 
   // A packed body still has to be unpacked.
   std::string packed = Put(songDir_, "packed.mdx", MdxFile(kTitle, "", LzxEncode(body_)));
-  EXPECT_STREQ(MdxScratchSlot, PrepareMdx(packed.c_str(), pdxDirectory_));
+  EXPECT_STREQ(MdxScratchSlot, PrepareMdx(packed.c_str(), pdxDirectory_, searchPaths_));
   EXPECT_EQ(temp_ / "tmp_1.mdx", std::string(MdxScratchSlot));
   EXPECT_STREQ("untouched", pdxDirectory_);
   EXPECT_EQ(MdxFile(kTitle, "", body_), Contents(MdxScratchSlot));
@@ -189,7 +189,7 @@ TEST_F(MdxPreparation, ASongNamingNoBankIsNotSearchedFor) {
 TEST_F(MdxPreparation, APackedBankIsUnpackedAndTheSongRewrittenToNameIt) {
   Put(songDir_, "bank.pdx", LzxEncode(bank_));
   std::string song = Put(songDir_, "song.mdx", MdxFile(kTitle, "bank.pdx", body_));
-  const char* result = PrepareMdx(song.c_str(), pdxDirectory_);
+  const char* result = PrepareMdx(song.c_str(), pdxDirectory_, searchPaths_);
   EXPECT_EQ(MdxScratchSlot, result);
   EXPECT_EQ(temp_ / "tmp_1.mdx", std::string(MdxScratchSlot));
   EXPECT_EQ(temp_ / "tmp_1.pdx", std::string(PdxScratchSlot));
@@ -201,7 +201,7 @@ TEST_F(MdxPreparation, APackedBankIsUnpackedAndTheSongRewrittenToNameIt) {
 TEST_F(MdxPreparation, APackedBodyIsUnpackedAndKeepsItsBankName) {
   Put(songDir_, "bank.pdx", bank_);
   std::string song = Put(songDir_, "song.mdx", MdxFile(kTitle, "bank.pdx", LzxEncode(body_)));
-  EXPECT_EQ(MdxScratchSlot, PrepareMdx(song.c_str(), pdxDirectory_));
+  EXPECT_EQ(MdxScratchSlot, PrepareMdx(song.c_str(), pdxDirectory_, searchPaths_));
   EXPECT_EQ(songDir_, pdxDirectory_);
   EXPECT_STREQ("", PdxScratchSlot);
   EXPECT_EQ(MdxFile(kTitle, "bank.pdx", body_), Contents(MdxScratchSlot));
@@ -212,7 +212,7 @@ TEST_F(MdxPreparation, BothPackedAndAStaleBankNameMoveTheNameOn) {
   test::WriteFileBytes(temp_ / "tmp_1.pdx", test::BytesOf("stale"));
   Put(songDir_, "bank.pdx", LzxEncode(bank_));
   std::string song = Put(songDir_, "song.mdx", MdxFile(kTitle, "bank.pdx", LzxEncode(body_)));
-  EXPECT_EQ(MdxScratchSlot, PrepareMdx(song.c_str(), pdxDirectory_));
+  EXPECT_EQ(MdxScratchSlot, PrepareMdx(song.c_str(), pdxDirectory_, searchPaths_));
   EXPECT_EQ(temp_ / "tmp_2.pdx", std::string(PdxScratchSlot));
   EXPECT_EQ(bank_, Contents(PdxScratchSlot));
   EXPECT_EQ(MdxFile(kTitle, "tmp_2.pdx", body_), Contents(MdxScratchSlot));
@@ -232,7 +232,7 @@ TEST_F(MdxPreparation, TitlesAreWrittenBackAsTheyStandUpToANul) {
   };
   for (const auto& c : cases) {
     std::string song = Put(songDir_, "song.mdx", MdxFile(c.title, "", LzxEncode(body_)));
-    ASSERT_EQ(MdxScratchSlot, PrepareMdx(song.c_str(), pdxDirectory_)) << c.written;
+    ASSERT_EQ(MdxScratchSlot, PrepareMdx(song.c_str(), pdxDirectory_, searchPaths_)) << c.written;
     EXPECT_EQ(MdxFile(c.written, "", body_), Contents(MdxScratchSlot)) << c.written;
   }
 }
@@ -246,7 +246,7 @@ TEST_F(MdxPreparation, ASongPathWithoutSeparatorsSkipsTheSongsOwnDirectory) {
   auto previous = std::filesystem::current_path();
   std::filesystem::current_path(songDir_);
   const char* song = "song.mdx";
-  const char* result = PrepareMdx(song, pdxDirectory_);
+  const char* result = PrepareMdx(song, pdxDirectory_, searchPaths_);
   std::string directory = pdxDirectory_;
   std::filesystem::current_path(previous);
   EXPECT_EQ(song, result);
@@ -272,19 +272,19 @@ TEST_F(MdxPreparation, SongsThatBreakTheHeaderLimitsAreHandedBackUntouched) {
   for (const auto& c : cases) {
     std::string song = Put(songDir_, "song.mdx", c.song);
     std::strcpy(pdxDirectory_, "untouched");
-    EXPECT_EQ(song.c_str(), PrepareMdx(song.c_str(), pdxDirectory_)) << c.name;
+    EXPECT_EQ(song.c_str(), PrepareMdx(song.c_str(), pdxDirectory_, searchPaths_)) << c.name;
     EXPECT_STREQ("untouched", pdxDirectory_) << c.name;
     EXPECT_TRUE(NoScratchFiles()) << c.name;
   }
   std::string missing = songDir_ + "missing.mdx";
-  EXPECT_EQ(missing.c_str(), PrepareMdx(missing.c_str(), pdxDirectory_));
+  EXPECT_EQ(missing.c_str(), PrepareMdx(missing.c_str(), pdxDirectory_, searchPaths_));
 }
 
 TEST_F(MdxPreparation, AnImageAnnouncingMoreThanItCouldHoldIsTakenAsItStands) {
   Bytes damaged = test::LzxImage({0x40, 0x00, 0x00, 0x00}, 0x7FFFFFFF);
   Put(songDir_, "bank", damaged);
   std::string song = Put(songDir_, "song.mdx", MdxFile(kTitle, "bank", damaged));
-  EXPECT_EQ(song.c_str(), PrepareMdx(song.c_str(), pdxDirectory_));
+  EXPECT_EQ(song.c_str(), PrepareMdx(song.c_str(), pdxDirectory_, searchPaths_));
   EXPECT_EQ(songDir_, pdxDirectory_);
   EXPECT_TRUE(NoScratchFiles());
 }
@@ -293,7 +293,7 @@ TEST_F(MdxPreparation, NoScratchFileMeansTheSongItself) {
   Put(songDir_, "bank", LzxEncode(bank_));
   std::string song = Put(songDir_, "song.mdx", MdxFile(kTitle, "bank", LzxEncode(body_)));
   temp_.PointProcessTempAt(temp_ / "missing" + test::Separator());
-  EXPECT_EQ(song.c_str(), PrepareMdx(song.c_str(), pdxDirectory_));
+  EXPECT_EQ(song.c_str(), PrepareMdx(song.c_str(), pdxDirectory_, searchPaths_));
   EXPECT_EQ(songDir_, pdxDirectory_);
   EXPECT_STREQ("", MdxScratchSlot);
   EXPECT_STREQ("", PdxScratchSlot);
@@ -317,7 +317,7 @@ TEST_F(MdxPreparation, WhenNoMdxNameIsLeftTheUnpackedBankGoesToo) {
   }
   Put(songDir_, "bank", LzxEncode(bank_));
   std::string song = Put(songDir_, "song.mdx", MdxFile(kTitle, "bank", body_));
-  EXPECT_EQ(song.c_str(), PrepareMdx(song.c_str(), pdxDirectory_));
+  EXPECT_EQ(song.c_str(), PrepareMdx(song.c_str(), pdxDirectory_, searchPaths_));
   EXPECT_STREQ("", MdxScratchSlot);
   EXPECT_STREQ("", PdxScratchSlot);
   EXPECT_FALSE(test::FileExists(temp_ / "tmp_1.pdx"));
@@ -328,12 +328,12 @@ TEST_F(MdxPreparation, EachPreparationReplacesTheLastOnesScratchFiles) {
   Put(songDir_, "bank", LzxEncode(bank_));
   std::string packed = Put(songDir_, "packed.mdx", MdxFile(kTitle, "bank", body_));
   std::string plain = Put(songDir_, "plain.mdx", MdxFile(kTitle, "", body_));
-  ASSERT_EQ(MdxScratchSlot, PrepareMdx(packed.c_str(), pdxDirectory_));
-  ASSERT_EQ(MdxScratchSlot, PrepareMdx(packed.c_str(), pdxDirectory_));
+  ASSERT_EQ(MdxScratchSlot, PrepareMdx(packed.c_str(), pdxDirectory_, searchPaths_));
+  ASSERT_EQ(MdxScratchSlot, PrepareMdx(packed.c_str(), pdxDirectory_, searchPaths_));
   EXPECT_EQ(temp_ / "tmp_1.mdx", std::string(MdxScratchSlot));
   EXPECT_EQ((std::vector<std::string>{"tmp_1.mdx", "tmp_1.pdx"}), TempFiles());
   pdxDirectory_[0] = '\0';
-  EXPECT_EQ(plain.c_str(), PrepareMdx(plain.c_str(), pdxDirectory_));
+  EXPECT_EQ(plain.c_str(), PrepareMdx(plain.c_str(), pdxDirectory_, searchPaths_));
   EXPECT_TRUE(NoScratchFiles());
 }
 
@@ -342,17 +342,17 @@ TEST_F(MdxPreparation, PreparePdxReportsOnlyANewlyUnpackedBank) {
   Put(songDir_, "packed", LzxEncode(bank_));
   std::string song = songDir_ + "song.mdc";
   char name[kPathSize] = "plain";
-  EXPECT_FALSE(PreparePdx(song.c_str(), pdxDirectory_, name));
+  EXPECT_FALSE(PreparePdx(song.c_str(), pdxDirectory_, name, searchPaths_));
   EXPECT_STREQ("plain", name);
   EXPECT_EQ(songDir_, pdxDirectory_);
   std::strcpy(name, "packed");
-  EXPECT_TRUE(PreparePdx(song.c_str(), pdxDirectory_, name));
+  EXPECT_TRUE(PreparePdx(song.c_str(), pdxDirectory_, name, searchPaths_));
   EXPECT_STREQ("tmp_1.pdx", name);
   EXPECT_EQ(temp_.Path(), pdxDirectory_);
   EXPECT_EQ(bank_, Contents(PdxScratchSlot));
   // The next one empties the slot first, whatever it then finds.
   std::strcpy(name, "missing");
-  EXPECT_FALSE(PreparePdx(song.c_str(), pdxDirectory_, name));
+  EXPECT_FALSE(PreparePdx(song.c_str(), pdxDirectory_, name, searchPaths_));
   EXPECT_STREQ("missing", name);
   EXPECT_STREQ("", pdxDirectory_);
   EXPECT_STREQ("", PdxScratchSlot);

@@ -1,6 +1,7 @@
 // The setting every preparation test runs in, the MDC conversion and its converter
 // program included: a fresh temporary directory (where the scratch files land), empty
-// PDX search paths and empty scratch slots, before and after.
+// PDX search paths for the preparations to be handed, and empty scratch slots, before
+// and after.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -15,14 +16,8 @@ namespace orvela::test {
 
 class PrepareTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetSettings();
-    DeleteAllScratch();
-  }
-  void TearDown() override {
-    DeleteAllScratch();
-    ResetSettings();
-  }
+  void SetUp() override { DeleteAllScratch(); }
+  void TearDown() override { DeleteAllScratch(); }
 
   // A directory below the temporary one, created, ending with a separator.
   std::string Directory(const std::string& name) { return temp_.Directory(name); }
@@ -37,6 +32,7 @@ class PrepareTest : public ::testing::Test {
   }
 
   TempFolder temp_{"orvela-prepare", TempFolder::Role::ProcessTemp};
+  PdxSearchPathList searchPaths_ = {};
 };
 
 }  // namespace orvela::test

@@ -85,10 +85,7 @@ class OrvelaInfoTest : public ::testing::Test {
     CurrentSongNumber = 4;
     scratch_ = folder_.Path();
   }
-  void TearDown() override {
-    CurrentSongNumber = 1;
-    SongLoops = 0;
-  }
+  void TearDown() override { CurrentSongNumber = 1; }
 
   std::string Write(const std::string& name, const InfoBytes& bytes) {
     WriteFileBytes(scratch_ + name, bytes);
@@ -252,14 +249,12 @@ TEST_F(OrvelaInfoTest, SettingsAreThoseOfAModuleWithoutAnIniFile) {
   Bytes song = GenerateMdxSong(7);
   std::string path = Write("looped.mdx", InfoBytes(song.begin(), song.end()));
   // Configured for lengths, the module times this song ...
-  SongLoops = 2;
   int timed = 0;
-  GetFileInfo(path.c_str(), nullptr, &timed);
+  GetFileInfo(SongLengthSettings{2, 0}, path.c_str(), nullptr, &timed);
   ASSERT_NE(kDefaultLengthMs, timed);
   // ... but the tool describes it as a module with no INI file does.
   ToolRun run = Run({path});
   EXPECT_EQ("5:00\t300000\tGenerated song 7\t" + path + "\n", run.out);
-  EXPECT_EQ(0, SongLoops);
 }
 
 TEST_F(OrvelaInfoTest, WithoutFilesOrWithAnUnknownOptionItPrintsItsUsage) {

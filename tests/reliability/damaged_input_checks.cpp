@@ -10,7 +10,7 @@
 #include "mdc/convert.h"
 #include "nsf/nsf_song.h"
 #include "prepare/gym_prepare.h"
-#include "prepare/lzx.h"
+#include "formats/lzx.h"
 #include "prepare/mdx_prepare.h"
 #include "prepare/scratch.h"
 #include "support/mdx_checker.h"
@@ -102,9 +102,9 @@ std::string DescribeFindings(const std::string& path) {
   GuardedBuffer alone(kTitleSize);
   int length = -1;
   int lengthAlone = -1;
-  DescribeFile(path.c_str(), both.text(), &length);
-  DescribeFile(path.c_str(), alone.text(), nullptr);
-  DescribeFile(path.c_str(), nullptr, &lengthAlone);
+  DescribeFile(kLengthsOff, path.c_str(), both.text(), &length);
+  DescribeFile(kLengthsOff, path.c_str(), alone.text(), nullptr);
+  DescribeFile(kLengthsOff, path.c_str(), nullptr, &lengthAlone);
   if (!both.Intact() || !alone.Intact()) return "title written past 260 bytes";
   if (!both.Terminated() || !alone.Terminated()) return "title without NUL in 260 bytes";
   if (both.text()[0] == '\0') return "empty title";
@@ -154,7 +154,7 @@ std::string BankSearchFindings(const CorpusWorkspace& workspace, const std::stri
                                const Bytes& bank) {
   char directory[kPathSize] = "";
   uint32_t size = 0;
-  HeapBlock loaded = FindPdx(songPath.c_str(), directory, kCorpusBankName, &size);
+  HeapBlock loaded = FindPdx(songPath.c_str(), directory, kCorpusBankName, &size, kNoSearchPaths);
   if (!loaded || size != bank.size()) return "FindPdx does not load the bank beside the song";
   if (workspace.InputDirectory() != directory) {
     return std::string("FindPdx leaves the PDX directory ") + directory;
@@ -194,7 +194,7 @@ std::string TryMdxSong(const CorpusWorkspace& workspace, const Bytes& song, cons
   std::string path = workspace.Put("song.mdx", song);
   workspace.Put(kCorpusBankName, bank);
   GuardedBuffer directory(kPathSize, 0);
-  const char* result = PrepareMdx(path.c_str(), directory.text());
+  const char* result = PrepareMdx(path.c_str(), directory.text(), kNoSearchPaths);
   std::string finding;
   if (result == path.c_str()) {
     if (MdxScratchSlot[0] || PdxScratchSlot[0]) finding = "handed back the song but kept scratch";
@@ -217,7 +217,7 @@ std::string TryMdcSong(const CorpusWorkspace& workspace, const Bytes& song, cons
   std::string path = workspace.Put("song.mdc", song);
   workspace.Put(kCorpusBankName, bank);
   GuardedBuffer directory(kPathSize, 0);
-  const char* result = ConvertMdc(path.c_str(), directory.text());
+  const char* result = ConvertMdc(path.c_str(), directory.text(), kNoSearchPaths);
   std::string finding;
   if (result == path.c_str()) {
     if (MdcScratchSlot[0] || PdxScratchSlot[0]) finding = "handed back the song but kept scratch";

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "settings/configuration.h"
 #include "support/damaged_inputs.h"
 
 namespace orvela::test {
@@ -23,6 +24,11 @@ class CorpusWorkspace {
   std::string temp_;
   std::string inputs_;
 };
+
+// The settings of a module loaded without an INI file: no PDX search paths, no
+// computed lengths.
+inline constexpr PdxSearchPathList kNoSearchPaths = {};
+inline constexpr SongLengthSettings kLengthsOff = {};
 
 // The songs of the corpus name their bank by this name; it lies beside them.
 extern const char* const kCorpusBankName;

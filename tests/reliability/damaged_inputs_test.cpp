@@ -19,7 +19,7 @@
 #include "mdc/convert.h"
 #include "nsf/nsf_song.h"
 #include "prepare/gym_prepare.h"
-#include "prepare/lzx.h"
+#include "formats/lzx.h"
 #include "prepare/mdx_prepare.h"
 #include "prepare/scratch.h"
 #include "support/mdx_checker.h"
@@ -52,7 +52,6 @@ class DamagedInputFigures : public ::testing::Environment {
     ::testing::AddGlobalTestEnvironment(new DamagedInputFigures);
 
 void ResetModuleState() {
-  ResetSettings();
   DeleteAllScratch();
   LastNsfPath[0] = '\0';
   CurrentSongNumber = 1;
@@ -102,7 +101,7 @@ TEST_F(BadInput, StartFromFilesTheReadersAccept) {
   char directory[kPathSize] = "";
   std::string song = workspace_.Put("song.mdx", f.plainSong);
   workspace_.Put(test::kCorpusBankName, f.packedBank);
-  EXPECT_EQ(MdxScratchSlot, PrepareMdx(song.c_str(), directory));
+  EXPECT_EQ(MdxScratchSlot, PrepareMdx(song.c_str(), directory, test::kNoSearchPaths));
   Bytes bank;
   EXPECT_TRUE(test::ReadFileBytes(PdxScratchSlot, &bank));
   EXPECT_EQ(f.plainBank, bank) << "the packed bank unpacks to the plain one";
@@ -110,7 +109,7 @@ TEST_F(BadInput, StartFromFilesTheReadersAccept) {
   directory[0] = '\0';
   song = workspace_.Put("song.mdx", f.packedSong);
   workspace_.Put(test::kCorpusBankName, f.plainBank);
-  EXPECT_EQ(MdxScratchSlot, PrepareMdx(song.c_str(), directory));
+  EXPECT_EQ(MdxScratchSlot, PrepareMdx(song.c_str(), directory, test::kNoSearchPaths));
   EXPECT_EQ('\0', PdxScratchSlot[0]);
 
   ByteView image(f.lzxHandMade.data(), f.lzxHandMade.size());
@@ -122,7 +121,7 @@ TEST_F(BadInput, StartFromFilesTheReadersAccept) {
   for (const Bytes* mdc : {&f.mdcSong, &f.mdcHandMade}) {
     directory[0] = '\0';
     song = workspace_.Put("song.mdc", *mdc);
-    ASSERT_EQ(MdcScratchSlot, ConvertMdc(song.c_str(), directory));
+    ASSERT_EQ(MdcScratchSlot, ConvertMdc(song.c_str(), directory, test::kNoSearchPaths));
     Bytes mdx;
     ASSERT_TRUE(test::ReadFileBytes(MdcScratchSlot, &mdx));
     test::MdxStructure structure;
@@ -144,7 +143,7 @@ TEST_F(BadInput, StartFromFilesTheReadersAccept) {
 
   char title[kTitleSize];
   int length = 0;
-  DescribeFile(workspace_.Put("song.spc", f.spc).c_str(), title, &length);
+  DescribeFile(test::kLengthsOff, workspace_.Put("song.spc", f.spc).c_str(), title, &length);
   EXPECT_STREQ("Game [ Song ]", title);
   EXPECT_EQ(123000, length);
 }

@@ -11,17 +11,16 @@
 namespace orvela {
 namespace {
 
-using test::ConfigureFrom;
+using test::BuildFrom;
+using test::ConfigurationFrom;
 using test::ExpectNoEntryFrom;
 using test::ExpectOnlyType;
 using test::Settings;
 
-std::string HostList() { return std::string(HostFileTypes, sizeof HostFileTypes); }
-
 // The pairs of the host's list, checked to stay inside the buffer and to end with the
 // final empty string. Answers the number of pairs; *end is the final NUL's offset.
-int CountHostPairs(size_t* end) {
-  std::string list = HostList();
+int CountHostPairs(const Configuration& c, size_t* end) {
+  std::string list(c.hostFileTypes, sizeof c.hostFileTypes);
   size_t pos = 0;
   int pairs = 0;
   while (list[pos] != '\0') {
@@ -36,76 +35,83 @@ int CountHostPairs(size_t* end) {
 }
 
 TEST(Configuration, NoTypeSetGivesTheBuiltInMdxType) {
-  ConfigureFrom({{"EXT_0", "NSF"}, {"OPT_0", "/Q"}});  // no TYP_0: neither is read
-  ExpectOnlyType("MXDRV16y music file(*.mdx)", "MDX", "/X");
-  EXPECT_STREQ("C:\\Program Files\\Winamp\\Plugins\\mdxdrv.exe /A2", MDXDRVPath);
+  // No TYP_0: neither is read.
+  Configuration c = ConfigurationFrom({{"EXT_0", "NSF"}, {"OPT_0", "/Q"}});
+  ExpectOnlyType(c, "MXDRV16y music file(*.mdx)", "MDX", "/X");
+  EXPECT_STREQ("C:\\Program Files\\Winamp\\Plugins\\mdxdrv.exe /A2", c.mdxdrvPath);
 }
 
 TEST(Configuration, OnlyTypeThreeFillsEntryZero) {
-  ConfigureFrom({{"TYP_3", "X"}, {"EXT_3", "MDX"}, {"OPT_3", "/Z"}, {"EXT_1", "NSF"},
-                 {"MDXDRVPath", "D:\\drv\\mdxdrv.exe"}});
-  ExpectOnlyType("X", "MDX", "/Z");
-  EXPECT_STREQ("D:\\drv\\mdxdrv.exe", MDXDRVPath);
+  Configuration c = ConfigurationFrom(
+      {{"TYP_3", "X"}, {"EXT_3", "MDX"}, {"OPT_3", "/Z"}, {"EXT_1", "NSF"},
+       {"MDXDRVPath", "D:\\drv\\mdxdrv.exe"}});
+  ExpectOnlyType(c, "X", "MDX", "/Z");
+  EXPECT_STREQ("D:\\drv\\mdxdrv.exe", c.mdxdrvPath);
 }
 
 TEST(Configuration, TypesFillTheTableInKeyOrderAndEmptyExtensionsStillCount) {
-  ConfigureFrom({{"TYP_0", "A"}, {"TYP_1", "B"}, {"EXT_1", "GYM"}, {"TYP_31", "C"},
-                 {"EXT_31", "NSF;SPC"}, {"OPT_31", "/N"}});
-  EXPECT_STREQ("", FileTypeTable[0].extensionList);
-  EXPECT_STREQ("GYM", FileTypeTable[1].extensionList);
-  EXPECT_STREQ("C", FileTypeTable[2].typeDescription);
-  EXPECT_STREQ("NSF;SPC", FileTypeTable[2].extensionList);
-  EXPECT_STREQ("/N", FileTypeTable[2].driverOptions);
-  ExpectNoEntryFrom(3);
+  Configuration c = ConfigurationFrom(
+      {{"TYP_0", "A"}, {"TYP_1", "B"}, {"EXT_1", "GYM"}, {"TYP_31", "C"},
+       {"EXT_31", "NSF;SPC"}, {"OPT_31", "/N"}});
+  EXPECT_STREQ("", c.fileTypeTable[0].extensionList);
+  EXPECT_STREQ("GYM", c.fileTypeTable[1].extensionList);
+  EXPECT_STREQ("C", c.fileTypeTable[2].typeDescription);
+  EXPECT_STREQ("NSF;SPC", c.fileTypeTable[2].extensionList);
+  EXPECT_STREQ("/N", c.fileTypeTable[2].driverOptions);
+  ExpectNoEntryFrom(c, 3);
   const char expected[] = "\0A\0GYM\0B\0NSF;SPC\0C\0";
-  EXPECT_EQ(0, std::memcmp(HostFileTypes, expected, sizeof expected));
+  EXPECT_EQ(0, std::memcmp(c.hostFileTypes, expected, sizeof expected));
 }
 
 TEST(Configuration, ALaterLoadStartsFromNothing) {
-  ConfigureFrom({{"TYP_0", "A"}, {"EXT_0", "AAA"}, {"TYP_1", "B"}, {"EXT_1", "BBB"},
-                 {"PDXPath_0", "C:\\p"}});
-  ConfigureFrom({});
-  EXPECT_STREQ("MDX", FileTypeTable[0].extensionList);
-  ExpectNoEntryFrom(1);
-  EXPECT_STREQ("", PdxSearchPaths[0]);
+  Configuration c = ConfigurationFrom(
+      {{"TYP_0", "A"}, {"EXT_0", "AAA"}, {"TYP_1", "B"}, {"EXT_1", "BBB"},
+       {"PDXPath_0", "C:\\p"}});
+  BuildFrom({}, &c);
+  EXPECT_STREQ("MDX", c.fileTypeTable[0].extensionList);
+  ExpectNoEntryFrom(c, 1);
+  EXPECT_STREQ("", c.pdxSearchPaths[0]);
 }
 
 TEST(Configuration, PdxPathsFillSlotsInKeyOrderWithASeparator) {
-  ConfigureFrom({{"PDXPath_0", "C:\\PDX"}, {"PDXPath_5", "D:\\banks\\"}, {"PDXPath_7", "C:"},
-                 {"PDXPath_9", "/usr/pdx/"}, {"PDXPath_31", "E:\\last"}});
+  Configuration c = ConfigurationFrom(
+      {{"PDXPath_0", "C:\\PDX"}, {"PDXPath_5", "D:\\banks\\"}, {"PDXPath_7", "C:"},
+       {"PDXPath_9", "/usr/pdx/"}, {"PDXPath_31", "E:\\last"}});
   const char* expected[] = {"C:\\PDX\\", "D:\\banks\\", "C:", "/usr/pdx/", "E:\\last\\"};
-  for (int i = 0; i < 5; ++i) EXPECT_STREQ(expected[i], PdxSearchPaths[i]) << "slot " << i;
-  for (int i = 5; i < kPdxSearchPathCount; ++i) EXPECT_STREQ("", PdxSearchPaths[i]);
+  for (int i = 0; i < 5; ++i) EXPECT_STREQ(expected[i], c.pdxSearchPaths[i]) << "slot " << i;
+  for (int i = 5; i < kPdxSearchPathCount; ++i) EXPECT_STREQ("", c.pdxSearchPaths[i]);
 }
 
 TEST(Configuration, PdxSeparatorTestLooksAtTheLastByteOnly) {
   // 0x95 0x5C is one Shift-JIS character, yet its trail byte counts as the separator.
-  ConfigureFrom({{"PDXPath_0", "C:\\\x95\x5C"}});
-  EXPECT_STREQ("C:\\\x95\x5C", PdxSearchPaths[0]);
+  Configuration c = ConfigurationFrom({{"PDXPath_0", "C:\\\x95\x5C"}});
+  EXPECT_STREQ("C:\\\x95\x5C", c.pdxSearchPaths[0]);
 }
 
 TEST(Configuration, PdxPathWithNoRoomForItsSeparatorIsLeftOut) {
   const std::string full(259, 'p');
-  ConfigureFrom({{"PDXPath_0", full}, {"PDXPath_1", "E:\\x"}, {"PDXPath_2", full + "\\"}});
+  Configuration c = ConfigurationFrom(
+      {{"PDXPath_0", full}, {"PDXPath_1", "E:\\x"}, {"PDXPath_2", full + "\\"}});
   // The second value reads cut to 259 bytes, again with no room: both are left out.
-  EXPECT_STREQ("E:\\x\\", PdxSearchPaths[0]);
-  EXPECT_STREQ("", PdxSearchPaths[1]);
+  EXPECT_STREQ("E:\\x\\", c.pdxSearchPaths[0]);
+  EXPECT_STREQ("", c.pdxSearchPaths[1]);
 
   const std::string fits(258, 'p');
-  ConfigureFrom({{"PDXPath_2", fits}});
-  EXPECT_EQ(fits + "\\", PdxSearchPaths[0]);
+  c = ConfigurationFrom({{"PDXPath_2", fits}});
+  EXPECT_EQ(fits + "\\", c.pdxSearchPaths[0]);
   const std::string endsInSeparator = std::string(258, 'p') + "\\";
-  ConfigureFrom({{"PDXPath_4", endsInSeparator}});
-  EXPECT_EQ(endsInSeparator, PdxSearchPaths[0]);
+  c = ConfigurationFrom({{"PDXPath_4", endsInSeparator}});
+  EXPECT_EQ(endsInSeparator, c.pdxSearchPaths[0]);
 }
 
 TEST(Configuration, LongValuesAreCutToTheirFields) {
-  ConfigureFrom({{"TYP_0", std::string(300, 'd')}, {"EXT_0", std::string(300, 'e')},
-                 {"OPT_0", std::string(300, 'o')}, {"MDXDRVPath", std::string(300, 'm')}});
-  EXPECT_EQ(std::string(127, 'd'), FileTypeTable[0].typeDescription);
-  EXPECT_EQ(std::string(127, 'e'), FileTypeTable[0].extensionList);
-  EXPECT_EQ(std::string(255, 'o'), FileTypeTable[0].driverOptions);
-  EXPECT_EQ(std::string(259, 'm'), MDXDRVPath);
+  Configuration c = ConfigurationFrom(
+      {{"TYP_0", std::string(300, 'd')}, {"EXT_0", std::string(300, 'e')},
+       {"OPT_0", std::string(300, 'o')}, {"MDXDRVPath", std::string(300, 'm')}});
+  EXPECT_EQ(std::string(127, 'd'), c.fileTypeTable[0].typeDescription);
+  EXPECT_EQ(std::string(127, 'e'), c.fileTypeTable[0].extensionList);
+  EXPECT_EQ(std::string(255, 'o'), c.fileTypeTable[0].driverOptions);
+  EXPECT_EQ(std::string(259, 'm'), c.mdxdrvPath);
 }
 
 TEST(Configuration, HostListNeverRunsPastItsBufferAndStaysWellFormed) {
@@ -117,15 +123,15 @@ TEST(Configuration, HostListNeverRunsPastItsBufferAndStaysWellFormed) {
   // A short type behind the ones that no longer fit still has room.
   settings["TYP_31"] = "short";
   settings["EXT_31"] = "SHT";
-  ConfigureFrom(settings);
+  Configuration c = ConfigurationFrom(settings);
   // Each long pair takes 256 bytes: seven fit with the final NUL, the eighth would not.
   size_t end = 0;
-  EXPECT_EQ(8, CountHostPairs(&end));
+  EXPECT_EQ(8, CountHostPairs(c, &end));
   EXPECT_EQ(7u * 256 + 10, end);
-  EXPECT_EQ(0, std::memcmp(HostFileTypes + 7 * 256, "SHT\0short\0\0", 11));
+  EXPECT_EQ(0, std::memcmp(c.hostFileTypes + 7 * 256, "SHT\0short\0\0", 11));
   // Every configured type is still in the table, listed or not.
-  EXPECT_EQ(std::string(127, 'A' + 30 % 26), FileTypeTable[30].extensionList);
-  EXPECT_STREQ("SHT", FileTypeTable[31].extensionList);
+  EXPECT_EQ(std::string(127, 'A' + 30 % 26), c.fileTypeTable[30].extensionList);
+  EXPECT_STREQ("SHT", c.fileTypeTable[31].extensionList);
 }
 
 TEST(Configuration, HostListFilledToTheLastByte) {
@@ -137,32 +143,41 @@ TEST(Configuration, HostListFilledToTheLastByte) {
       settings["TYP_" + std::to_string(i)] = std::string(i == 7 ? 126 + extra : 127, 'd');
       settings["EXT_" + std::to_string(i)] = std::string(127, 'E');
     }
-    ConfigureFrom(settings);
+    Configuration c = ConfigurationFrom(settings);
     size_t end = 0;
-    EXPECT_EQ(extra ? 7 : 8, CountHostPairs(&end)) << extra;
+    EXPECT_EQ(extra ? 7 : 8, CountHostPairs(c, &end)) << extra;
     EXPECT_EQ(extra ? 7u * 256 : 2047u, end) << extra;
   }
 }
 
-TEST(ResetSettings, LeavesEverySettingAsBeforeLoading) {
-  ConfigureFrom({{"MDXDRVPath", "D:\\drv.exe"}, {"TYP_0", "A"}, {"EXT_0", "AAA"},
-                 {"OPT_0", "/a"}, {"PDXPath_0", "C:\\p"}});
-  ASSERT_TRUE(SetIniPathFromLibrary("C:\\m\\IN_Orvela.dll"));
-  ResetSettings();
+TEST(Configuration, ALaterBuildKeepsTheIniPathAndClearsEverythingItReads) {
+  Configuration c = ConfigurationFrom({{"MDXDRVPath", "D:\\drv.exe"}, {"TYP_0", "A"},
+                                       {"EXT_0", "AAA"}, {"OPT_0", "/a"}, {"PDXPath_0", "C:\\p"},
+                                       {"SongLoops", "2"}, {"SongFadeMs", "500"}});
+  ASSERT_TRUE(SetIniPathFromLibrary(c.iniPath, "C:\\m\\IN_Orvela.dll"));
+  // Bytes behind each text's NUL, which a later build must not leave behind either.
+  c.mdxdrvPath[kPathSize - 1] = 'x';
+  c.fileTypeTable[5].driverOptions[3] = 'x';
+  c.pdxSearchPaths[31][7] = 'x';
+  c.hostFileTypes[kHostFileTypesSize - 1] = 'x';
+  BuildFrom({{"MDXDRVPath", ""}}, &c);
+  EXPECT_STREQ("C:\\m\\IN_Orvela.ini", c.iniPath);
+  Configuration fresh{};
+  BuildFrom({{"MDXDRVPath", ""}}, &fresh);
   struct Table {
     const char* name;
-    const void* bytes;
+    const void* built;
+    const void* expected;
     size_t size;
   };
-  const Table tables[] = {{"FileTypeTable", FileTypeTable, sizeof FileTypeTable},
-                          {"PdxSearchPaths", PdxSearchPaths, sizeof PdxSearchPaths},
-                          {"HostFileTypes", HostFileTypes, sizeof HostFileTypes},
-                          {"IniPath", IniPath, sizeof IniPath},
-                          {"MDXDRVPath", MDXDRVPath, sizeof MDXDRVPath}};
-  for (const auto& t : tables) {
-    const auto* b = static_cast<const unsigned char*>(t.bytes);
-    EXPECT_TRUE(std::all_of(b, b + t.size, [](unsigned char c) { return c == 0; })) << t.name;
-  }
+  const Table tables[] = {
+      {"fileTypeTable", c.fileTypeTable, fresh.fileTypeTable, sizeof c.fileTypeTable},
+      {"pdxSearchPaths", c.pdxSearchPaths, fresh.pdxSearchPaths, sizeof c.pdxSearchPaths},
+      {"hostFileTypes", c.hostFileTypes, fresh.hostFileTypes, sizeof c.hostFileTypes},
+      {"mdxdrvPath", c.mdxdrvPath, fresh.mdxdrvPath, sizeof c.mdxdrvPath}};
+  for (const auto& t : tables) EXPECT_EQ(0, std::memcmp(t.built, t.expected, t.size)) << t.name;
+  EXPECT_EQ(0, c.songLengths.loops);
+  EXPECT_EQ(0, c.songLengths.fadeMs);
 }
 
 TEST(IniPath, ReplacesTheLibraryExtension) {
@@ -175,21 +190,23 @@ TEST(IniPath, ReplacesTheLibraryExtension) {
       {"C:\\P\\IN_Other.x.DLL", "C:\\P\\IN_Other.x.ini"},
   };
   for (const auto& c : cases) {
-    EXPECT_TRUE(SetIniPathFromLibrary(c.library));
-    EXPECT_STREQ(c.ini, IniPath) << c.library;
+    char iniPath[kPathSize] = "";
+    EXPECT_TRUE(SetIniPathFromLibrary(iniPath, c.library));
+    EXPECT_STREQ(c.ini, iniPath) << c.library;
   }
 }
 
 TEST(IniPath, StaysEmptyWhenThereIsNoRoomForTheIniName) {
   // 255 bytes without extension plus ".ini" is 259: it fits. One more does not.
+  char iniPath[kPathSize] = "";
   std::string bare = "C:\\" + std::string(252, 'n');
-  EXPECT_TRUE(SetIniPathFromLibrary(bare.c_str()));
-  EXPECT_EQ(bare + ".ini", IniPath);
+  EXPECT_TRUE(SetIniPathFromLibrary(iniPath, bare.c_str()));
+  EXPECT_EQ(bare + ".ini", iniPath);
   bare += "n";
-  EXPECT_FALSE(SetIniPathFromLibrary(bare.c_str()));
-  EXPECT_STREQ("", IniPath);
-  EXPECT_FALSE(SetIniPathFromLibrary(""));
-  EXPECT_STREQ("", IniPath);
+  EXPECT_FALSE(SetIniPathFromLibrary(iniPath, bare.c_str()));
+  EXPECT_STREQ("", iniPath);
+  EXPECT_FALSE(SetIniPathFromLibrary(iniPath, ""));
+  EXPECT_STREQ("", iniPath);
 }
 
 }  // namespace

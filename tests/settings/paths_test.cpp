@@ -3,8 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "settings/paths.h"
+#include "platform/bounded.h"
 #include "platform/platform.h"
+#include "settings/file_kind.h"
+#include "settings/paths.h"
 
 namespace orvela {
 namespace {
@@ -62,14 +64,48 @@ TEST_F(ShiftJisPaths, ExtensionThatDoesNotFitIsLeftEmptyAndInNoList) {
   EXPECT_STREQ("gym", ext);
   EXPECT_EQ(std::string(4, 'X'), std::string(ext + 4, 4));
 
-  EXPECT_TRUE(PathExtensionIn("C:\\x\\SONG.Mdx", "MDX"));
-  // The callers' 128-byte buffers hold an extension of 127 characters. One more is in
-  // no list, not even as the empty extension that a list beginning with ';' holds.
+  // The callers take the extension into 128-byte buffers, then ask a list.
+  auto inList = [](const std::string& path, const char* list) {
+    char extension[kTextSize];
+    return ExtensionOf(extension, sizeof extension, path.c_str()) &&
+           ExtensionInList(extension, list) == 1;
+  };
+  EXPECT_TRUE(inList("C:\\x\\SONG.Mdx", "MDX"));
+  // Those buffers hold an extension of 127 characters. One more is in no list, not even
+  // as the empty extension that a list beginning with ';' holds.
   std::string longest(127, 'm');
-  EXPECT_TRUE(PathExtensionIn(("song." + longest).c_str(), longest.c_str()));
+  EXPECT_TRUE(inList("song." + longest, longest.c_str()));
   std::string tooLong = "song." + longest + "m";
-  EXPECT_FALSE(PathExtensionIn(tooLong.c_str(), ";"));
-  EXPECT_TRUE(PathExtensionIn("song", ";MDX"));  // no extension meets an empty entry
+  EXPECT_FALSE(inList(tooLong, ";"));
+  EXPECT_TRUE(inList("song", ";MDX"));  // no extension meets an empty entry
+}
+
+TEST_F(ShiftJisPaths, TheKindListNamesEachKindByItsExtensionIgnoringCase) {
+  const struct {
+    std::string path;
+    FileKind kind;
+  } cases[] = {
+      {"C:\\m\\song.mdx", FileKind::Mdx},
+      {"SONG.MDC", FileKind::Mdc},
+      {"a.Nsf", FileKind::Nsf},
+      {"a.spc", FileKind::Spc},
+      {"C:\\dir.mdx\\a.gym", FileKind::Gym},
+      {"a.gymx", FileKind::Other},
+      {"a.mdx.bak", FileKind::Other},
+      {"C:\\dir.mdx\\song", FileKind::Other},
+      {"\x95\x5C.mdx", FileKind::Mdx},  // a trail byte 0x5C ends no directory name
+      {"a." + std::string(127, 'm'), FileKind::Other},
+      {"a." + std::string(128, 'm'), FileKind::Other},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.kind, KindOfPath(c.path.c_str())) << c.path;
+
+  // One row per kind; only NSF files hold several songs.
+  for (const FileKindInfo& info : kFileKinds) {
+    EXPECT_EQ(&info, KindInfo(info.kind)) << info.name;
+    EXPECT_EQ(info.kind, KindOfExtension(info.extensions)) << info.name;
+    EXPECT_EQ(info.kind == FileKind::Nsf, info.multiSong) << info.name;
+  }
+  EXPECT_EQ(nullptr, KindInfo(FileKind::Other));
 }
 
 TEST_F(ShiftJisPaths, StripExtensionDropsTheLastDotAndWhatFollows) {

@@ -18,8 +18,14 @@ int ReadFromMap(const char* key, const char* defaultValue, char* buffer, unsigne
 }
 }  // namespace
 
-void ConfigureFrom(const Settings& settings) {
-  BuildConfiguration(&ReadFromMap, const_cast<Settings*>(&settings));
+void BuildFrom(const Settings& settings, Configuration* configuration) {
+  BuildConfiguration(&ReadFromMap, const_cast<Settings*>(&settings), configuration);
+}
+
+Configuration ConfigurationFrom(const Settings& settings) {
+  Configuration configuration{};
+  BuildFrom(settings, &configuration);
+  return configuration;
 }
 
 }  // namespace orvela::test

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "mdc/convert.h"
-#include "mdc/mdc_layout.h"
+#include "formats/mdc_layout.h"
 #include "prepare/scratch.h"
 #include "settings/paths.h"
 

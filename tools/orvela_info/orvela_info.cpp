@@ -32,7 +32,7 @@ void PrintUsage(std::FILE* messages) {
 
 }  // namespace
 
-FileReport DescribeForUser(const std::string& path) {
+FileReport DescribeForUser(const std::string& path, const SongLengthSettings& lengths) {
   FileReport report;
   report.path = path;
   // The same open the title and length readers make: if it fails they read nothing.
@@ -42,7 +42,7 @@ FileReport DescribeForUser(const std::string& path) {
   CurrentSongNumber = 1;
   char title[kTitleSize] = "";
   int lengthMs = 0;
-  GetFileInfo(path.c_str(), title, &lengthMs);
+  GetFileInfo(lengths, path.c_str(), title, &lengthMs);
   report.title = title;
   report.lengthMs = lengthMs;
   return report;
@@ -73,10 +73,11 @@ int RunOrvelaInfo(int argc, const char* const* argv, std::FILE* out, std::FILE* 
     return kInfoUsage;
   }
 
-  BuildConfiguration(&DefaultOnly, nullptr);
+  Configuration configuration;
+  BuildConfiguration(&DefaultOnly, nullptr, &configuration);
   int status = kInfoAllRead;
   for (const std::string& path : paths) {
-    FileReport report = DescribeForUser(path);
+    FileReport report = DescribeForUser(path, configuration.songLengths);
     if (!report.readable) {
       std::fprintf(messages, "orvela-info: %s: cannot be read\n", path.c_str());
       status = kInfoSomeUnreadable;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "settings/configuration.h"
+
 namespace orvela::tools {
 
 enum OrvelaInfoStatus {
@@ -20,9 +22,9 @@ struct FileReport {
   bool readable = false;
 };
 
-// GetFileInfo on path as a freshly loaded module answers it: an NSF file shows its
-// first song, whatever song was current before.
-FileReport DescribeForUser(const std::string& path);
+// GetFileInfo on path as a freshly loaded module with these length settings answers it:
+// an NSF file shows its first song, whatever song was current before.
+FileReport DescribeForUser(const std::string& path, const SongLengthSettings& lengths);
 
 // orvela-info [--utf8 | --json] FILE...; lines go to out, notes and usage to messages.
 int RunOrvelaInfo(int argc, const char* const* argv, std::FILE* out, std::FILE* messages);

@@ -1,4 +1,4 @@
-#include "prepare/whole_file.h"
+#include "formats/whole_file.h"
 
 namespace orvela {
 

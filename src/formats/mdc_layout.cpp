@@ -1,4 +1,4 @@
-#include "mdc/mdc_layout.h"
+#include "formats/mdc_layout.h"
 
 namespace orvela {
 
@@ -23,9 +23,13 @@ ByteView TextAt(ByteView image, size_t offset, uint8_t stopA, uint8_t stopB) {
 
 }  // namespace
 
-bool ReadMdcHeader(ByteView image, MdcHeader* header) {
+bool HasMdcMagic(ByteView head) {
   uint32_t magic = 0;
-  if (image.size < kMdcHeaderSize || !image.BE32(0, &magic) || magic != kMdcMagic) return false;
+  return head.BE32(0, &magic) && magic == kMdcMagic;
+}
+
+bool ReadMdcHeader(ByteView image, MdcHeader* header) {
+  if (image.size < kMdcHeaderSize || !HasMdcMagic(image)) return false;
   image.BE32(kMdcTrackTableField, &header->trackTable);
   image.BE32(kMdcTitleField, &header->title);
   image.BE32(kMdcVoicesField, &header->voices);
@@ -35,7 +39,7 @@ bool ReadMdcHeader(ByteView image, MdcHeader* header) {
 
 bool MdcTitle(ByteView image, const MdcHeader& header, ByteView* title) {
   if (header.title == 0 || header.title >= image.size) return false;
-  *title = TextAt(image, header.title, 0x1A, 0x00);
+  *title = TextAt(image, header.title, kMdxTitleEnd, 0x00);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/mdx_file.h"
 #include "platform/bounded.h"
 
 namespace orvela {
@@ -15,7 +16,6 @@ constexpr size_t kMdcTrackTableField = 16;
 constexpr size_t kMdcTitleField = 20;
 constexpr size_t kMdcVoicesField = 24;
 constexpr size_t kMdcPdxNameField = 28;
-constexpr int kMdxTrackCount = 16;
 
 // MDX track i is made from the MDC channel MdcChannelMap[i]; channels 8 to 15 and
 // everything above 23 have no MDX track.
@@ -30,6 +30,9 @@ struct MdcHeader {
   uint32_t voices = 0;
   uint32_t pdxName = 0;
 };
+
+// The magic at the start of head: whether the file is an MDC file at all.
+bool HasMdcMagic(ByteView head);
 
 // False when the image is shorter than the header or lacks the magic.
 bool ReadMdcHeader(ByteView image, MdcHeader* header);

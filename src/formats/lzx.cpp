@@ -1,4 +1,4 @@
-#include "prepare/lzx.h"
+#include "formats/lzx.h"
 
 #include <cstring>
 
