@@ -111,7 +111,9 @@ struct MdxWalk {
 };
 
 // How far ahead of the step a track reads: far enough that most steps need no turn,
-// near enough that little is read past the step in which the song ends.
+// near enough that little is read past the step in which the song ends (repeats that
+// are counted, not read, may end further on: they cost nothing to count). 255 took a
+// turn per track every few phrases; 4095 read a tenth of a loop too many.
 constexpr uint64_t kMdxReadAheadSteps = 1023;
 
 // One read of track t: commands up to a rest or a note, a wait, or the track's end.
@@ -120,9 +122,9 @@ constexpr uint64_t kMdxReadAheadSteps = 1023;
 // may carry.
 bool ReadTrack(MdxWalk& walk, int t);
 
-// Reading ahead: track t, whose counter was just set, reads on by itself from the step
-// it reads in next, up to kMdxReadAheadSteps past the walk's step or a command that
-// waits for its step. False when the walk must give up.
+// Reading ahead: track t reads on by itself from its place (position, with takenInRead
+// commands of the read at readsAt[t] already taken), up to kMdxReadAheadSteps past the
+// walk's step or a command that waits for its step. False when the walk must give up.
 bool ReadAhead(MdxWalk& walk, int t);
 
 // Takes track t out of both sets and gives it the rest of an ended track, which it
