@@ -22,6 +22,9 @@ bool ReadGymxSongData(ByteView file, GymxSongData* song) {
   return true;
 }
 
+namespace {
+
+// Null, with *produced 0, on failure; otherwise *produced is what came out.
 HeapBlock InflateGymxData(ByteView packed, uint32_t announced, uint64_t limit,
                           uint32_t* produced) {
   *produced = 0;
@@ -38,6 +41,8 @@ HeapBlock InflateGymxData(ByteView packed, uint32_t announced, uint64_t limit,
   *produced = static_cast<uint32_t>(length);
   return block;
 }
+
+}  // namespace
 
 bool GymxStream(const GymxSongData& song, uint64_t limit, HeapBlock* block, ByteView* stream) {
   if (song.unpackedSize == 0) {

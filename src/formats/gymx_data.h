@@ -20,15 +20,10 @@ struct GymxSongData {
 // both are played (and timed) as plain streams.
 bool ReadGymxSongData(ByteView file, GymxSongData* song);
 
-// The packed song data of a GYMX file inflated into a block of the announced size,
-// trusted only as far as deflate could fill it from packed (see MostInflatedFrom).
-// Null, with *produced 0, when that exceeds limit, memory is short or zlib refuses
-// the data; otherwise *produced is what came out.
-HeapBlock InflateGymxData(ByteView packed, uint32_t announced, uint64_t limit,
-                          uint32_t* produced);
-
 // The command stream song stands for: *stream views the stored data themselves, or the
-// data inflated (within limit) into *block. False when packed data cannot be had.
+// data inflated into *block: a block of the announced size, trusted only as far as
+// deflate could fill it from the packed data (see MostInflatedFrom). False when that
+// exceeds limit, memory is short or zlib refuses the data.
 bool GymxStream(const GymxSongData& song, uint64_t limit, HeapBlock* block, ByteView* stream);
 
 // The plain command stream a GYMX file carries, in a block of its own, with its length

@@ -36,7 +36,19 @@ void FinishAnswers(TitleText* title, const char* path, int* lengthMs) {
   if (lengthMs && *lengthMs == 0) *lengthMs = kDefaultLengthMs;
 }
 
-// Adding a kind of file: a row here and the format's describers (info_readers.h).
+// How one kind of file is described: from its path, opening it once, and from its
+// bytes in memory. Both give the same answers for a file holding those bytes; an
+// output a file gives nothing for is left as it is (the caller's default follows).
+struct FormatDescription {
+  FileKind kind;
+  void (*fromFile)(const char* path, const SongLengthSettings& lengths, TitleText* title,
+                   int* lengthMs);
+  void (*fromImage)(ByteView file, const SongLengthSettings& lengths, TitleText* title,
+                    int* lengthMs);
+};
+
+// Adding a kind of file: a row here and the format's describers (info_readers.h). A
+// kind without a row (FileKind::Other) gets the defaults.
 constexpr FormatDescription kDescriptions[] = {
     {FileKind::Mdx, &DescribeMdx, &DescribeMdxImage},
     {FileKind::Mdc, &DescribeMdc, &DescribeMdcImage},
@@ -45,14 +57,14 @@ constexpr FormatDescription kDescriptions[] = {
     {FileKind::Gym, &DescribeGym, &DescribeGymImage},
 };
 
-}  // namespace
-
 const FormatDescription* DescriptionOf(FileKind kind) {
   for (const FormatDescription& row : kDescriptions) {
     if (row.kind == kind) return &row;
   }
   return nullptr;
 }
+
+}  // namespace
 
 void ResetFileInfo() {
   CurrentFile[0] = '\0';

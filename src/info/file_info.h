@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "platform/bounded.h"
-#include "info/title_text.h"
 #include "platform/try_lock.h"
 #include "settings/configuration.h"
 #include "settings/file_kind.h"
@@ -26,21 +25,6 @@ extern TryLock InfoLock;
 // How long GetFileInfo waits for InfoLock. The readers share no state, so after this
 // bound a caller goes on without the lock rather than hang the host's thread.
 constexpr unsigned kInfoLockWaitMs = 2000;
-
-// How one kind of file is described: from its path, opening it once, and from its
-// bytes in memory. Both give the same answers for a file holding those bytes; an
-// output a file gives nothing for is left as it is (the caller's default follows).
-struct FormatDescription {
-  FileKind kind;
-  void (*fromFile)(const char* path, const SongLengthSettings& lengths, TitleText* title,
-                   int* lengthMs);
-  void (*fromImage)(ByteView file, const SongLengthSettings& lengths, TitleText* title,
-                    int* lengthMs);
-};
-
-// The row of the description table for kind; null for a kind that is not described
-// (FileKind::Other): such a file gets the defaults.
-const FormatDescription* DescriptionOf(FileKind kind);
 
 // Back to the state at load: no current file, InfoLock free.
 void ResetFileInfo();
