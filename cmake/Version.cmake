@@ -8,6 +8,8 @@ function(orvela_version_definition target)
 endfunction()
 
 # orvela_add_version(TARGET t DESCRIPTION "text"): the definition and the resource.
+# The programs that carry a version resource are the ones the zip ships, and they ship
+# stripped, their debug information kept in the build (DebugFiles.cmake).
 function(orvela_add_version)
   cmake_parse_arguments(V "" "TARGET;DESCRIPTION" "" ${ARGN})
   orvela_version_definition(${V_TARGET})
@@ -34,4 +36,5 @@ function(orvela_add_version)
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${V_TARGET}_version.rc)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
   target_sources(${V_TARGET} PRIVATE ${rc})
+  orvela_split_debug(${V_TARGET})
 endfunction()

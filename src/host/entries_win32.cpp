@@ -1,9 +1,9 @@
 // The record's small entries: the INI file in the shell, the about box, the click on
 // the driver's window, the file claim and the setting the host may change in vain.
 #include <windows.h>
-#include <shellapi.h>
 
 #include "driver/protocol.h"
+#include "host/config.h"
 #include "host/entries.h"
 #include "host/module_configuration.h"
 #include "hostapi/input_module.h"
@@ -18,10 +18,9 @@ constexpr const char* kCredits =
 }  // namespace
 
 // The module has no dialog: the INI file is edited with whatever the shell opens it
-// with, and takes effect at the next load. A failure to open it is not reported.
+// with, and takes effect at the next load.
 void Config(void* parent) {
-  ShellExecuteA(static_cast<HWND>(parent), "open", ModuleConfiguration.iniPath, nullptr, nullptr,
-                SW_SHOW);
+  OpenSettingsFile(parent, ModuleConfiguration.iniPath, kSystemConfigCalls);
 }
 
 void About(void* parent) {

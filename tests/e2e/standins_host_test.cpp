@@ -136,6 +136,53 @@ TEST_F(StandinHostTest, AWaitThatRunsOutEndsTheRunStillCleanly) {
   EXPECT_EQ(CountEvents(run.events, "free"), 1u);
 }
 
+// As the real host, which finds no module for a file whose extension no module's file
+// types list: such an entry is never handed to the module, neither for its title nor to
+// play, and playing the playlist through goes past it. The fake module offers FAKE, FK
+// and SNG.
+TEST_F(StandinHostTest, HandsTheModuleOnlyFilesOfATypeItOffers) {
+  struct NameCase {
+    const char* name;
+    bool offered;
+  };
+  const std::vector<NameCase> cases = {
+      {"a_100.fake", true},
+      {"readme_100.txt", false},
+      {"b_100.SNG", true},          // any case
+      {"notes_100", false},         // no extension at all
+      {"c_100.fake.bak", false},    // only the last extension counts
+      {"d_100.Fk", true},
+      {"e_100.", false},            // a trailing dot
+      {"z_100.fakex", false},       // the last one, and close to an offered one
+  };
+  std::vector<std::string> songs;
+  std::vector<long long> offered;
+  std::vector<long long> unoffered;
+  std::vector<std::string> handed;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    songs.push_back(cases[i].name);
+    (cases[i].offered ? offered : unoffered).push_back(static_cast<long long>(i));
+    if (cases[i].offered) handed.push_back(dir_ / cases[i].name);
+  }
+  StandinHostRun run = Run("", songs);
+  SCOPED_TRACE(run.output);
+  EXPECT_EQ(run.exitCode, 0);
+  std::vector<StandinEvent> entries = EventsNamed(run.events, "entry");
+  ASSERT_EQ(entries.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(entries[i].Get("offered"), cases[i].offered ? "" : "no");
+    EXPECT_EQ(entries[i].Has("title"), cases[i].offered);
+  }
+  EXPECT_EQ(Field(run.events, "play", "index"), offered);
+  EXPECT_EQ(Field(run.events, "unoffered", "index"), unoffered);
+  EXPECT_EQ(CountEvents(run.events, "done"), 1u);
+
+  std::vector<std::string> played;
+  for (const StandinEvent& e : EventsNamed(FakeLog(), "play")) played.push_back(e.Get("path"));
+  EXPECT_EQ(played, handed);
+}
+
 TEST_F(StandinHostTest, AModuleThatCannotBeLoadedEndsTheRunAtOnce) {
   StandinHostRun run = RunStandinHost(Quoted(dir_ / "missing.dll"), kFakeHostRunBound);
   EXPECT_TRUE(run.finished);

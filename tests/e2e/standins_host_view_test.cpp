@@ -133,6 +133,15 @@ TEST_F(StandinHostViewTest, ThePlaylistEndsWithWhatWasPlayedAndWhatTheModuleRefu
       {"closed before the end", {"a_60000.fake", "b_100.fake"},
        "--script=\"waitfor setinfo; close\"",
        "Played 1 of 2 files; none refused by the module; 1 not reached."},
+      {"files of no type the module offers", {"a_100.fake", "readme.txt", "notes", "b_100.sng"}, "",
+       "Played 2 of 4 files; none refused by the module; 2 of no file type the module offers."},
+      {"nothing the module offers", {"readme.txt"}, "",
+       "Played 0 of 1 file; none refused by the module; 1 of no file type the module offers."},
+      {"refused, not offered and not reached",
+       {"a_60000.fake", "b_refused.fake", "c.txt", "d_100.fake"},
+       "--script=\"waitfor setinfo; next; next; close\"",
+       "Played 1 of 4 files; 1 refused by the module (Play answered -1: 1); "
+       "1 of no file type the module offers; 1 not reached."},
   };
   for (const SummaryCase& c : cases) {
     SCOPED_TRACE(c.what);

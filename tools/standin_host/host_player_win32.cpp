@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "file_types.h"
 #include "host_output.h"
 #include "host_player.h"
 #include "host_state.h"
@@ -34,6 +35,19 @@ std::string ShownTitle(const std::string& title, const std::string& path) {
   return title == "(" + path + ")" ? TerminalText(title) : TerminalTitle(title);
 }
 
+// The real host hands a file only to a module whose file types list its extension.
+bool IsOffered(const std::string& path) {
+  return IsOfferedName(path, OfferedExtensions(Host().module->fileExtensions));
+}
+
+std::string OfferedList() {
+  std::string list;
+  for (const std::string& extension : OfferedExtensions(Host().module->fileExtensions)) {
+    list += (list.empty() ? "" : ", ") + extension;
+  }
+  return list.empty() ? "none" : list;
+}
+
 void PlaylistDone() {
   PrintEvent(EventLine("done").Int("index", Host().current));
   PrintHuman("End of the playlist.");
@@ -50,6 +64,13 @@ bool StartEntry(int index) {
   host.current = index;
   std::string path = EntryPath(index);
   if (path.empty()) return true;
+  if (!IsOffered(path)) {
+    PrintEvent(EventLine("unoffered").Int("index", index).Text("path", path));
+    NoteNotOffered(&host.records, index);
+    PrintHuman("Not played: " + TerminalText(path) + " is of no file type the module offers (" +
+               OfferedList() + ")");
+    return false;
+  }
   // Counted before Play: the module's thread may call SetInfo before Play has answered.
   long long setinfoBefore = SetInfoCount();
   int result = host.module->Play(path.c_str());
@@ -93,6 +114,15 @@ void PlayIndex(int index) {
 void DescribePlaylist() {
   StandinHost& host = Host();
   for (size_t i = 0; i < host.playlist.size(); ++i) {
+    // The module is not asked about a file it offers no type for.
+    if (!IsOffered(host.playlist[i])) {
+      NoteNotOffered(&host.records, static_cast<int>(i));
+      PrintEvent(EventLine("entry")
+                     .Int("index", static_cast<int64_t>(i))
+                     .Text("path", host.playlist[i])
+                     .Word("offered", "no"));
+      continue;
+    }
     char title[kTitleSize] = {};
     int length = 0;
     host.module->GetFileInfo(host.playlist[i].c_str(), title, &length);

@@ -33,12 +33,21 @@ void NoteRefused(std::vector<EntryRecord>* records, int index, const std::string
   record->refusal = reason;
 }
 
+void NoteNotOffered(std::vector<EntryRecord>* records, int index) {
+  EntryRecord* record = At(records, index);
+  if (record == nullptr) return;
+  record->outcome = EntryOutcome::NotOffered;
+  record->refusal.clear();
+}
+
 std::string SummaryLine(const std::vector<EntryRecord>& records) {
   size_t played = 0;
   size_t refused = 0;
+  size_t notOffered = 0;
   std::vector<std::pair<std::string, size_t>> reasons;
   for (const EntryRecord& record : records) {
     if (record.outcome == EntryOutcome::Played) ++played;
+    if (record.outcome == EntryOutcome::NotOffered) ++notOffered;
     if (record.outcome != EntryOutcome::Refused) continue;
     ++refused;
     auto same = reasons.begin();
@@ -60,7 +69,8 @@ std::string SummaryLine(const std::vector<EntryRecord>& records) {
     }
     line += ")";
   }
-  size_t notReached = records.size() - played - refused;
+  if (notOffered > 0) line += "; " + std::to_string(notOffered) + " of no file type the module offers";
+  size_t notReached = records.size() - played - refused - notOffered;
   if (notReached > 0) line += "; " + std::to_string(notReached) + " not reached";
   return line + ".";
 }

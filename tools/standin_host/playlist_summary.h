@@ -11,7 +11,9 @@
 
 namespace orvela::standin {
 
-enum class EntryOutcome { NotReached, Played, Refused };
+// NotOffered: no file type of the module's lists the entry's extension, so the host
+// never hands it to the module (as the real host finds no module for such a file).
+enum class EntryOutcome { NotReached, Played, Refused, NotOffered };
 
 struct EntryRecord {
   EntryOutcome outcome = EntryOutcome::NotReached;
@@ -22,12 +24,14 @@ struct EntryRecord {
 // file is played once per song).
 void NotePlayed(std::vector<EntryRecord>* records, int index);
 void NoteRefused(std::vector<EntryRecord>* records, int index, const std::string& reason);
+void NoteNotOffered(std::vector<EntryRecord>* records, int index);
 
 std::string PlayAnsweredReason(int result);
 extern const char* const kEndedUnplayedReason;
 
 // "Played 4 of 6 files; 2 refused by the module (Play answered -1: 1; ended at once,
 // never reported playing: 1)." with the reasons in the order first seen, then
+// "; N of no file type the module offers" for entries the module was never handed, and
 // "; N not reached" when the run was closed early.
 std::string SummaryLine(const std::vector<EntryRecord>& records);
 
