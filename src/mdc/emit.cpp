@@ -1,5 +1,7 @@
 #include "mdc/emit.h"
 
+#include "formats/mdx_commands.h"
+
 namespace orvela {
 
 int64_t TakePortamentoSlide(MdxWriter* writer, int64_t gate, int64_t* step) {
@@ -29,7 +31,7 @@ void FlushModulation(MdxWriter* writer, ModulationRecord* record) {
   const uint8_t bytes[8] = {static_cast<uint8_t>(record->command), static_cast<uint8_t>(record->shape),
                             static_cast<uint8_t>(period >> 8),     static_cast<uint8_t>(period),
                             static_cast<uint8_t>(depth >> 8),      static_cast<uint8_t>(depth),
-                            static_cast<uint8_t>(record->command), 0x80};
+                            static_cast<uint8_t>(record->command), kMdxLfoSwitchFirst};  // switched off
   PutBlock(writer, bytes, record->on == 0 ? 8 : 6);
   record->setBits &= ~kModulationComplete;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/mdx_commands.h"
 #include "mdc/mdx_writer.h"
 
 namespace orvela {
@@ -13,8 +14,8 @@ namespace orvela {
 // The MDX note byte of an MDC note number: m + 0x71, kept to 0x80 ... 0xDF.
 inline uint8_t MdxNoteByte(int64_t note) {
   int64_t e = note + 0x71;
-  e = e < 0x80 ? 0x80 : e;
-  return static_cast<uint8_t>(e > 0xDF ? 0xDF : e);
+  e = e < kMdxNoteFirst ? kMdxNoteFirst : e;
+  return static_cast<uint8_t>(e > kMdxNoteLast ? kMdxNoteLast : e);
 }
 
 // record is writer->modulationA or writer->modulationB.
@@ -27,9 +28,6 @@ int64_t TakePortamentoSlide(MdxWriter* writer, int64_t gate, int64_t* step);
 
 namespace emit_detail {
 
-constexpr uint8_t kTie = 0xF7;
-constexpr uint8_t kPortamento = 0xF2;
-constexpr uint8_t kVolume = 0xFB;
 constexpr int64_t kNotePiece = 256;  // one length byte holds 1 ... 256 steps
 constexpr int64_t kRestPiece = 128;  // a rest byte 0x00 ... 0x7F holds 1 ... 128 steps
 
@@ -54,17 +52,17 @@ constexpr size_t kPieceRoom = 6;  // portamento step, tie, note, length
 inline void PutNotePieces(MdxWriter* writer, uint8_t note, int64_t steps, bool slide,
                           int64_t step, bool lastTied) {
   const int64_t full = (steps - 1) / kNotePiece;
-  const uint8_t piece[6] = {kPortamento, static_cast<uint8_t>(step >> 8), static_cast<uint8_t>(step),
-                            kTie, note, kNotePiece - 1};
+  const uint8_t piece[6] = {kMdxPortamento, static_cast<uint8_t>(step >> 8), static_cast<uint8_t>(step),
+                            kMdxTie, note, kNotePiece - 1};
   if (full > 0) PutRepeated(writer, slide ? piece : piece + 3, slide ? 6 : 3, full);
   uint8_t* out = MdxRoom(writer, kPieceRoom);
   if (!out) return;
   size_t n = 0;
-  out[0] = kPortamento;
+  out[0] = kMdxPortamento;
   out[1] = static_cast<uint8_t>(step >> 8);
   out[2] = static_cast<uint8_t>(step);
   n += slide ? 3 : 0;
-  out[n] = kTie;
+  out[n] = kMdxTie;
   n += lastTied ? 1 : 0;
   out[n] = note;
   out[n + 1] = static_cast<uint8_t>(steps - kNotePiece * full - 1);
@@ -75,12 +73,12 @@ inline void PutNotePieces(MdxWriter* writer, uint8_t note, int64_t steps, bool s
 // 0 or less.
 inline void PutRestPieces(MdxWriter* writer, int64_t length, bool lastTied) {
   const int64_t full = length > 0 ? (length - 1) / kRestPiece : 0;
-  const uint8_t piece[2] = {kTie, kRestPiece - 1};
+  const uint8_t piece[2] = {kMdxTie, kRestPiece - 1};
   if (full > 0) PutRepeated(writer, piece, sizeof piece, full);
   uint8_t* out = MdxRoom(writer, kPieceRoom);
   if (!out) return;
   size_t n = 0;
-  out[0] = kTie;
+  out[0] = kMdxTie;
   n += lastTied ? 1 : 0;
   out[n] = static_cast<uint8_t>(length - kRestPiece * full - 1);
   writer->total += length > 0 ? static_cast<int64_t>(n + 1) : 0;
@@ -96,7 +94,7 @@ inline void EmitNote(MdxWriter* writer, int32_t note, int32_t volume, int64_t le
   const uint8_t e = MdxNoteByte(note);
   uint8_t* out = MdxRoom(writer, emit_detail::kPieceRoom);
   if (!out) return;
-  out[0] = emit_detail::kVolume;
+  out[0] = kMdxVolume;
   out[1] = static_cast<uint8_t>(volume ^ 0xFF);
   writer->total += volume != 0 ? 2 : 0;
   if (gate > length || writer->tie) gate = length;

@@ -56,7 +56,7 @@ static_assert(LayoutsFitTheWindow(), "a layout the window masks cannot tell");
 // commands defeats branch prediction, and each wrong guess costs more than this whole
 // step. 0 when the window can't tell (the end marker, an error command, numbers that
 // reach past it).
-inline size_t WindowMdcCommandLength(uint64_t window) {
+inline size_t WindowLength(uint64_t window) {
   const MdcWindowLayout& layout = kMdcWindowLayouts.of[(window >> 15) & 1][window & 0xFF];
   const uint64_t ends = (~window & layout.numberEnds) | layout.ownEnd;
   const uint64_t last = ends & (ends - layout.skipFirst);
@@ -68,12 +68,13 @@ inline size_t WindowMdcCommandLength(uint64_t window) {
 // the window can tell.
 inline size_t CommandLength(ByteView image, size_t offset) {
   uint64_t window = 0;
-  size_t length = image.LE64(offset, &window) ? WindowMdcCommandLength(window) : 0;
+  size_t length = image.LE64(offset, &window) ? WindowLength(window) : 0;
   return length != 0 ? length : CheckedMdcCommandLength(image, offset);
 }
 
-MdcStreamScan FinishScan(ByteView image, size_t at) {
+MdcStreamScan FinishScan(ByteView image, size_t stream, size_t at) {
   MdcStreamScan scan;
+  scan.start = stream;
   scan.stop = at;
   uint8_t code = 0;
   scan.endMarker = image.U8(at, &code) && code == kMdcEndMarker &&
@@ -83,6 +84,8 @@ MdcStreamScan FinishScan(ByteView image, size_t at) {
 }
 
 }  // namespace
+
+size_t WindowMdcCommandLength(uint64_t window) { return WindowLength(window); }
 
 void ScanMdcStreams(ByteView image, const size_t* streams, MdcStreamScan* scans, int count) {
   for (int first = 0; first < count; first += kScanLanes) {
@@ -104,7 +107,7 @@ void ScanMdcStreams(ByteView image, const size_t* streams, MdcStreamScan* scans,
           ++k;
           continue;
         }
-        scans[lane[k]] = FinishScan(image, at[k]);
+        scans[lane[k]] = FinishScan(image, streams[lane[k]], at[k]);
         --live;
         at[k] = at[live];
         lane[k] = lane[live];

@@ -1,5 +1,6 @@
 #include "mdc/mdx_song.h"
 
+#include "formats/mdx_commands.h"
 #include "mdc/mdc_scan.h"
 #include "mdc/translate_track.h"
 #include "mdc/voices.h"
@@ -11,6 +12,7 @@ constexpr int kOffsetWords = 1 + kMdxTrackCount;  // voices, then each track
 }
 
 bool WriteMdxSong(MdxWriter* writer, ByteView image, const MdcHeader& header, ByteView pdxName) {
+  if (writer->room == 0) writer->firstRoom = FirstMdxRoom(image.size);
   ByteView title;
   if (MdcTitle(image, header, &title)) {
     PutBlock(writer, title.data, title.size);
@@ -43,17 +45,15 @@ bool WriteMdxSong(MdxWriter* writer, ByteView image, const MdcHeader& header, By
   for (int i = 0, next = 0; i < kMdxTrackCount; ++i) {
     offsets[1 + i] = writer->total - tableStart;
     if (next == present || track[next] != i) {
-      PutByte(writer, 0xF1);
-      PutByte(writer, 0x00);
+      Put2(writer, kMdxEndOrLoop, kMdxEndMark);
       continue;
     }
-    if (i == kMdxAdpcmTrack) PutByte(writer, 0xE8);
-    TranslateScannedTrack(writer, image, streams[next], scans[next]);
+    if (i == kMdxAdpcmTrack) PutByte(writer, kMdxJoinTracks);
+    TranslateTrack(writer, image, scans[next]);
     ++next;
     if (PastReach(writer)) return false;
   }
-  PutByte(writer, 0xF1);
-  PutByte(writer, 0x00);
+  Put2(writer, kMdxEndOrLoop, kMdxEndMark);
   // Every track lies inside the reach of word 0, so its offset fits as well.
   offsets[0] = writer->total - tableStart;
   if (PastReach(writer)) return false;

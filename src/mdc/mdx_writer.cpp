@@ -7,9 +7,17 @@
 namespace orvela {
 
 namespace {
-// Room for the whole track part of most songs at once: the offsets reach 64 KB.
-constexpr size_t kFirstRoom = 64 * 1024 + 256;
+constexpr size_t kFirstRoom = kMdxFirstRoom;
+// The least room a writer starts with.
+constexpr size_t kLeastRoom = 4 * 1024;
 }  // namespace
+
+size_t FirstMdxRoom(size_t inputSize) {
+  // The output of a song is about as large as its MDC file: long notes and rests are
+  // cut into pieces, and everything but the tracks stays as it is.
+  const size_t guess = inputSize < kFirstRoom / 2 ? 2 * inputSize : kFirstRoom;
+  return guess < kLeastRoom ? kLeastRoom : guess > kFirstRoom ? kFirstRoom : guess;
+}
 
 uint8_t* GrowMdxWriter(MdxWriter* writer, size_t count) {
   if (writer->failed) return nullptr;
@@ -19,7 +27,7 @@ uint8_t* GrowMdxWriter(MdxWriter* writer, size_t count) {
     return nullptr;
   }
   size_t size = writer->room * 2;
-  if (size < kFirstRoom) size = kFirstRoom;
+  if (size < writer->firstRoom) size = writer->firstRoom;
   if (size - used < count) size = used + count;
   // The module runs inside the host's process: running out of memory fails the
   // conversion, it never throws out of it.

@@ -13,7 +13,7 @@ namespace orvela {
 // One modulation's settings as the MDC commands give them, until they are complete
 // enough for one combined MDX command.
 struct ModulationRecord {
-  uint32_t command = 0;   // 0xEC for modulationA, 0xEB for modulationB
+  uint32_t command = 0;   // kMdxPitchLfo for modulationA, kMdxVolumeLfo for modulationB
   uint32_t on = 0;        // bit 0 of the last on/off byte
   uint32_t shape = 0;     // 0 ... 127
   uint32_t divisor = 0;   // divides amount
@@ -30,12 +30,18 @@ constexpr uint32_t kModulationComplete = 7;
 // last byte a word can reach lies 65535 bytes behind it.
 constexpr int64_t kMdxWordReach = 0xFFFF;
 
+// Room for the whole track part of most songs at once: the offsets reach 64 KB.
+constexpr size_t kMdxFirstRoom = 64 * 1024 + 256;
+
 struct MdxWriter {
   // The output: bytes[0 ... total) have been put, and room - total bytes behind them
   // are free (not cleared: every byte below total was put).
   std::unique_ptr<uint8_t[]> bytes;
   size_t room = 0;
   int64_t total = 0;
+  // The room taken at the first byte put (FirstMdxRoom of the input, for a song):
+  // small inputs take little memory, large ones are not copied as they grow.
+  size_t firstRoom = kMdxFirstRoom;
 
   // Output behind this position can no longer be addressed by the offset table; the
   // translation stops once total passes it (a song with a note of millions of steps
@@ -52,6 +58,9 @@ struct MdxWriter {
   ModulationRecord modulationA;
   ModulationRecord modulationB;
 };
+
+// The first room for the translation of an MDC file of inputSize bytes.
+size_t FirstMdxRoom(size_t inputSize);
 
 // Makes room for count more bytes and answers where they go; null when memory ran
 // out (the writer is failed then, and PastReach stops the translation).

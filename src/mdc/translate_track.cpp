@@ -1,5 +1,8 @@
 #include "mdc/translate_track.h"
 
+#include <cstring>
+
+#include "formats/mdx_commands.h"
 #include "mdc/emit.h"
 #include "mdc/mdc_command.h"
 #include "mdc/mdc_scan.h"
@@ -8,18 +11,13 @@ namespace orvela {
 
 namespace {
 
-constexpr uint8_t kMdxEnd = 0xF1;
-constexpr uint8_t kMdxRepeatStart = 0xF6;
-constexpr uint8_t kMdxRepeatEnd = 0xF5;
-constexpr uint8_t kMdxRepeatEscape = 0xF4;
-
 int32_t Signed8(uint32_t b) { return static_cast<int8_t>(static_cast<uint8_t>(b)); }
 int32_t Signed16(uint32_t w) { return static_cast<int16_t>(static_cast<uint16_t>(w)); }
 int64_t Signed32(uint32_t n) { return static_cast<int32_t>(n); }
 
 uint32_t ClampByte(uint32_t value) { return value < 1 ? 1 : value > 255 ? 255 : value; }
 
-void PutEnd(MdxWriter* writer) { Put2(writer, kMdxEnd, 0x00); }
+void PutEnd(MdxWriter* writer) { Put2(writer, kMdxEndOrLoop, kMdxEndMark); }
 
 struct Track {
   MdxWriter* writer = nullptr;
@@ -27,13 +25,16 @@ struct Track {
   int depth = -1;
 };
 
+// The repeats: a stack of open levels whose jump words are worked out from output
+// positions.
+
 bool RepeatStart(Track& t, uint8_t count) {
   FlushPending(t.writer);
   if (t.depth + 1 >= kRepeatDepth) return false;  // a 33rd nested level
   RepeatLevel& level = t.levels[++t.depth];
   level.start = t.writer->total;
   level.escape = -1;
-  Put3(t.writer, kMdxRepeatStart, count, 0x00);
+  Put3(t.writer, kMdxRepeatStart, count, 0x00);  // 0x00: the driver's pass counter
   return true;
 }
 
@@ -44,7 +45,7 @@ bool RepeatEscape(Track& t) {
   level.savedA = t.writer->modulationA;
   level.savedB = t.writer->modulationB;
   level.escape = t.writer->total;
-  Put3(t.writer, kMdxRepeatEscape, 0x00, 0x00);
+  Put3(t.writer, kMdxRepeatEscape, 0x00, 0x00);  // the word is patched at the repeat end
   return true;
 }
 
@@ -69,8 +70,15 @@ bool RepeatEnd(Track& t) {
   return true;
 }
 
+// The modulations: settings that collect in a record until one combined command.
+
+// The record of the pitch LFO's commands (0xC0 ... 0xC2) or the volume LFO's.
+ModulationRecord* ModulationOf(MdxWriter* writer, uint8_t code) {
+  return code < 0xC4 ? &writer->modulationA : &writer->modulationB;
+}
+
 void SetModulationShape(MdxWriter* writer, ModulationRecord* record, uint8_t b) {
-  if (b >= 0x80) {
+  if (b >= kMdxLfoSwitchFirst) {
     Put2(writer, record->command, b);
     record->on = b & 1;
     FlushModulation(writer, record);
@@ -94,178 +102,184 @@ void PutTempo(MdxWriter* writer, uint32_t w) {
   int32_t t = w == 0 ? 0 : 256 - static_cast<int32_t>(4883u / w);
   if (t < 0) t = 0;
   if (t > 255) t = 255;
-  Put2(writer, 0xFF, static_cast<uint32_t>(t));
+  Put2(writer, kMdxTimerB, static_cast<uint32_t>(t));
 }
 
-void PutLfoDelay(MdxWriter* writer, uint32_t d) { Put2(writer, 0xE9, d); }
+void PutVolumeSteps(MdxWriter* writer, int32_t steps) {
+  const size_t count = static_cast<size_t>(steps > 0 ? steps : -steps);
+  uint8_t* out = MdxRoom(writer, count);
+  if (!out) return;
+  std::memset(out, steps > 0 ? kMdxVolumeUp : kMdxVolumeDown, count);
+  writer->total += static_cast<int64_t>(count);
+}
 
-// Translates the command at at and answers where the walk goes on: behind the
-// command, or behind the 0xC9 it took up with it; null for an error command or a
-// repeat error, which end the track. stop is the scan's stop: every command in front
-// of it is whole. Each case takes its command apart by the layout of its own code.
-const uint8_t* TranslateCommand(Track& t, const uint8_t* at, const uint8_t* stop) {
+void PutLfoDelay(MdxWriter* writer, uint32_t d) { Put2(writer, kMdxLfoDelay, d); }
+
+// A Fixed command (see MdcShape) of the code kCode, from its row alone: the MDX command
+// with the operand bytes copied, or the shaped bytes its operand picks. Its layout is a
+// constant here, so the position behind it is known as soon as its code is. (Memory
+// that runs out fails the writer, which ends the translation.)
+template <uint8_t kCode, int kRow = 0>
+inline const uint8_t* PutFixed(MdxWriter* writer, const uint8_t* at) {
+  constexpr MdcLayout kLayout = kMdcLayouts.of[kRow][kCode];
+  constexpr MdcShape kShape = kMdcLayouts.shape[kRow][kCode];
+  static_assert(kMdcLayouts.action[kRow][kCode] == MdcAction::Fixed, "a Fixed command");
+  if (kShape == MdcShape::Copy) {
+    if (uint8_t* out = MdxRoom(writer, kLayout.FixedBytes())) {
+      out[0] = kMdcLayouts.becomes[kRow][kCode];
+      std::memcpy(out + 1, at + 1, kLayout.operands);
+      writer->total += kLayout.FixedBytes();
+    }
+  } else if (kShape != MdcShape::Nothing) {
+    const MdxShapedBytes& shaped = kMdxShapedBytes.of[static_cast<int>(kShape)][at[1]];
+    if (uint8_t* out = MdxRoom(writer, sizeof shaped.bytes)) {
+      std::memcpy(out, shaped.bytes, sizeof shaped.bytes);
+      writer->total += shaped.length;
+    }
+  }
+  return at + kLayout.FixedBytes();
+}
+
+// The stateful commands, one case each: notes, rests, ties, repeats, portamento, the
+// modulations and the commands whose output depends on their numbers. Answers where the
+// walk goes on: behind the command, or behind the 0xC9 it took up with it; null for a
+// repeat error, which ends the track. stop is the scan's stop: every command in front
+// of it is whole.
+inline const uint8_t* TranslateCommand(Track& t, const uint8_t* at, const uint8_t* stop) {
   MdxWriter* writer = t.writer;
-  // Notes (0x00 ... 0x7F) are cases 0 and 1 by the row their second byte picks.
+  // Notes (0x00 ... 0x7F) by the row their second byte picks; every other command by
+  // its code, so that its layout is a constant of its case.
   switch (at[0] < 0x80 ? at[1] >> 7 : at[0]) {
-    case 0: {  // m b length gate: b is the volume
-      const MdcCommand c = TakeMdcCommand<0x00, 0>(at);
+    // The one-to-one mappings.
+    case 0x8E: return PutFixed<0x8E>(writer, at);
+    case 0xA2: return PutFixed<0xA2>(writer, at);
+    case 0xA6: return PutFixed<0xA6>(writer, at);
+    case 0xAC: return PutFixed<0xAC>(writer, at);
+    case 0xAE: return PutFixed<0xAE>(writer, at);
+    case 0xB0: return PutFixed<0xB0>(writer, at);
+    case 0xE0: return PutFixed<0xE0>(writer, at);
+    case 0xE5: return PutFixed<0xE5>(writer, at);
+    case 0xE7: return at[1] < 0x80 ? PutFixed<0xE7, 0>(writer, at) : PutFixed<0xE7, 1>(writer, at);
+    case 0xE8: return PutFixed<0xE8>(writer, at);
+    case 0xEF: return PutFixed<0xEF>(writer, at);
+    case 0xFF: return PutFixed<0xFF>(writer, at);
+    case 0: {
+      const MdcCommand c = TakeMdcCommand<MdcAction::Note, 0>(at);
       EmitNote(writer, at[0], c.Operand(0), Signed32(c.numbers[0]), Signed32(c.numbers[1]));
       return c.next;
     }
-    case 1: {  // m b: length and gate in b
-      const MdcCommand c = TakeMdcCommand<0x00, 1>(at);
-      EmitNote(writer, at[0], 0, c.Operand(0) & 0x7F, c.Operand(0) & 0x7F);
+    case 1: {
+      const uint8_t steps = at[1] & 0x7F;
+      EmitNote(writer, at[0], 0, steps, steps);
+      return at + 2;
+    }
+    case 0x81: {
+      const MdcCommand c = TakeMdcCommand<MdcAction::SignedNote>(at);
+      const int64_t length = Signed32(c.numbers[0]);
+      EmitNote(writer, Signed8(c.Operand(0)), 0, length, length);
       return c.next;
     }
     case 0x80: {
-      const MdcCommand c = TakeMdcCommand<0x80>(at);
+      const MdcCommand c = TakeMdcCommand<MdcAction::Rest>(at);
       EmitRest(writer, Signed32(c.numbers[0]));
       writer->portamentoLength = 0;
       writer->tie = false;
       return c.next;
     }
-    case 0x81: {
-      const MdcCommand c = TakeMdcCommand<0x81>(at);
-      const int64_t length = Signed32(c.numbers[0]);
-      EmitNote(writer, Signed8(c.Operand(0)), 0, length, length);
-      return c.next;
-    }
     case 0x86:
       writer->tie = true;
-      return TakeMdcCommand<0x86>(at).next;
+      return TakeMdcCommand<MdcAction::Tie>(at).next;
     case 0x88: {
-      const MdcCommand c = TakeMdcCommand<0x88>(at);
+      const MdcCommand c = TakeMdcCommand<MdcAction::RepeatStart>(at);
       return RepeatStart(t, c.Operand(0)) ? c.next : nullptr;
     }
     case 0x89:
-      return RepeatEnd(t) ? TakeMdcCommand<0x89>(at).next : nullptr;
+      return RepeatEnd(t) ? TakeMdcCommand<MdcAction::RepeatEnd>(at).next : nullptr;
     case 0x8A:
-      return RepeatEscape(t) ? TakeMdcCommand<0x8A>(at).next : nullptr;
-    case 0x8E:
-      return TakeMdcCommand<0x8E>(at).next;
-    case 0xEF:
-      return TakeMdcCommand<0xEF>(at).next;
-    case 0xFF:
-      return TakeMdcCommand<0xFF>(at).next;
-    case 0xA2: {
-      const MdcCommand c = TakeMdcCommand<0xA2>(at);
-      const uint8_t b = c.Operand(0);
-      Put2(writer, 0xFB, b >= 0x80 ? (b & 0x0F) : (b ^ 0xFF));
-      return c.next;
-    }
-    case 0xA3: {
-      const MdcCommand c = TakeMdcCommand<0xA3>(at);
-      int32_t steps = Signed8(c.Operand(0));
-      for (int32_t i = 0; i < steps; ++i) PutByte(writer, 0xF9);
-      for (int32_t i = 0; i < -steps; ++i) PutByte(writer, 0xFA);
-      return c.next;
-    }
-    case 0xA6: {
-      const MdcCommand c = TakeMdcCommand<0xA6>(at);
-      const uint8_t b = c.Operand(0);
-      if (b >= 0xF0 && b <= 0xF3) Put2(writer, 0xFC, b - 0xF0);
-      return c.next;
-    }
-    case 0xAC: {
-      const MdcCommand c = TakeMdcCommand<0xAC>(at);
-      Put3(writer, 0xF3, c.Operand(0) < 0x80 ? 0x00 : 0xFF, c.Operand(0));
-      return c.next;
-    }
-    case 0xAE: {
-      const MdcCommand c = TakeMdcCommand<0xAE>(at);
-      Put2(writer, 0xF8, c.Operand(0) == 0 ? 8 : c.Operand(0));
-      return c.next;
-    }
-    case 0xB0: {
-      const MdcCommand c = TakeMdcCommand<0xB0>(at);
-      Put3(writer, 0xF3, c.Operand(0), c.Operand(1));
-      return c.next;
-    }
+      return RepeatEscape(t) ? TakeMdcCommand<MdcAction::RepeatEscape>(at).next : nullptr;
     case 0xB8: {
-      const MdcCommand c = TakeMdcCommand<0xB8>(at);
+      const MdcCommand c = TakeMdcCommand<MdcAction::Portamento>(at);
       writer->portamentoAmount = Signed16(c.Word());
       writer->portamentoLength = Signed32(c.numbers[0]);
       return c.next;
     }
-    case 0xC0: {
-      const MdcCommand c = TakeMdcCommand<0xC0>(at);
-      SetModulationShape(writer, &writer->modulationA, c.Operand(0));
+    case 0xC0:
+    case 0xC5: {
+      const MdcCommand c = TakeMdcCommand<MdcAction::LfoShape>(at);
+      SetModulationShape(writer, ModulationOf(writer, at[0]), c.Operand(0));
       return c.next;
     }
-    case 0xC1: {
-      const MdcCommand c = TakeMdcCommand<0xC1>(at);
-      SetModulationDivisor(&writer->modulationA, c.numbers[0]);
+    case 0xC1:
+    case 0xC6: {
+      const MdcCommand c = TakeMdcCommand<MdcAction::LfoDivisor>(at);
+      SetModulationDivisor(ModulationOf(writer, at[0]), c.numbers[0]);
       return c.next;
     }
     case 0xC2: {
-      const MdcCommand c = TakeMdcCommand<0xC2>(at);
+      const MdcCommand c = TakeMdcCommand<MdcAction::LfoAmountWord>(at);
       SetModulationAmount(&writer->modulationA, Signed16(c.Word()));
       return c.next;
     }
+    case 0xC7: {
+      const MdcCommand c = TakeMdcCommand<MdcAction::LfoAmountByte>(at);
+      SetModulationAmount(&writer->modulationB, Signed8(c.Operand(0)));
+      return c.next;
+    }
     case 0xC4: {
-      const MdcCommand c = TakeMdcCommand<0xC4>(at);
+      const MdcCommand c = TakeMdcCommand<MdcAction::LfoDelayPair>(at);
       uint32_t d = ClampByte(c.numbers[0]);
       PutLfoDelay(writer, d);
       // A 0xC9 right behind that asks for the same delay is taken up with it, when it
-      // is whole; one cut by the end of the image is left for the walk to stop at.
-      if (c.next != stop && c.next[0] == 0xC9) {
-        const MdcCommand pair = TakeMdcCommand<0xC9>(c.next);
+      // is whole; one cut by the end of the image is left for the walk to stop at. (It
+      // begins at most eight bytes on, so its own window may be loaded as well.)
+      if (c.next != stop && kMdcLayouts.action[0][c.next[0]] == MdcAction::LfoDelay) {
+        const MdcCommand pair = TakeMdcCommand<MdcAction::LfoDelay>(c.next);
         if (pair.numbers[0] == d) return pair.next;
       }
       return c.next;
     }
-    case 0xC5: {
-      const MdcCommand c = TakeMdcCommand<0xC5>(at);
-      SetModulationShape(writer, &writer->modulationB, c.Operand(0));
-      return c.next;
-    }
-    case 0xC6: {
-      const MdcCommand c = TakeMdcCommand<0xC6>(at);
-      SetModulationDivisor(&writer->modulationB, c.numbers[0]);
-      return c.next;
-    }
-    case 0xC7: {
-      const MdcCommand c = TakeMdcCommand<0xC7>(at);
-      SetModulationAmount(&writer->modulationB, Signed8(c.Operand(0)));
-      return c.next;
-    }
     case 0xC9: {
-      const MdcCommand c = TakeMdcCommand<0xC9>(at);
+      const MdcCommand c = TakeMdcCommand<MdcAction::LfoDelay>(at);
       PutLfoDelay(writer, ClampByte(c.numbers[0]));
       return c.next;
     }
-    case 0xE0: {
-      const MdcCommand c = TakeMdcCommand<0xE0>(at);
-      Put2(writer, 0xFD, c.Operand(0));
-      return c.next;
-    }
-    case 0xE5: {
-      const MdcCommand c = TakeMdcCommand<0xE5>(at);
-      Put2(writer, 0xED, c.Operand(0));
-      return c.next;
-    }
-    case 0xE7: {
-      // Its operands as they are: b and the four bytes behind it, or b >= 0x80 alone.
-      const MdcCommand c = at[1] < 0x80 ? TakeMdcCommand<0xE7, 0>(at) : TakeMdcCommand<0xE7, 1>(at);
-      PutByte(writer, 0xEA);
-      PutBlock(writer, c.operands.data, c.operands.size);
-      return c.next;
-    }
-    case 0xE8: {
-      const MdcCommand c = TakeMdcCommand<0xE8>(at);
-      Put3(writer, 0xFE, c.Operand(0), c.Operand(1));
+    case 0xA3: {
+      const MdcCommand c = TakeMdcCommand<MdcAction::VolumeSteps>(at);
+      PutVolumeSteps(writer, Signed8(c.Operand(0)));
       return c.next;
     }
     case 0xF0: {
-      const MdcCommand c = TakeMdcCommand<0xF0>(at);
+      const MdcCommand c = TakeMdcCommand<MdcAction::Tempo>(at);
       PutTempo(writer, c.Word());
       return c.next;
     }
     default:
-      // The scan stops in front of error commands and of the end marker, so no other
-      // byte gets here.
-      return nullptr;
+      break;
   }
+  // The scan stops in front of error commands and of the end marker, so no other byte
+  // gets here.
+  return nullptr;
+}
+
+// Translates the commands from at on up to the scan's stop; false when the track has
+// ended early (an error, or the output past the writer's reach). At the loop target
+// the pending state is written first and the output position noted.
+bool TranslateCommands(Track& t, const uint8_t* at, const uint8_t* stop, const uint8_t* loopAt,
+                       int64_t* loopOutput) {
+  MdxWriter* writer = t.writer;
+  while (at < stop) {
+    if (at == loopAt) {
+      FlushPending(writer);
+      *loopOutput = writer->total;
+    }
+    at = TranslateCommand(t, at, stop);
+    if (!at) {
+      PutEnd(writer);
+      return false;
+    }
+    if (PastReach(writer)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -275,12 +289,17 @@ void ResetTrackState(MdxWriter* writer) {
   writer->portamentoLength = 0;
   writer->tie = false;
   writer->modulationA = ModulationRecord();
-  writer->modulationA.command = 0xEC;
+  writer->modulationA.command = kMdxPitchLfo;
   writer->modulationB = ModulationRecord();
-  writer->modulationB.command = 0xEB;
+  writer->modulationB.command = kMdxVolumeLfo;
 }
 
 namespace {
+
+struct LoopPoint {
+  bool found = false;
+  size_t position = 0;  // image position of the loop target command
+};
 
 // The loop target of a scanned stream: the word counts backwards from the byte behind
 // the marker, whatever its top bit.
@@ -296,25 +315,16 @@ LoopPoint LoopOf(const MdcStreamScan& scan) {
 
 }  // namespace
 
-LoopPoint FindLoopPoint(ByteView image, size_t stream) {
-  return LoopOf(ScanMdcStream(image, stream));
-}
-
 void FlushPending(MdxWriter* writer) {
   if (writer->tie) {
-    PutByte(writer, 0xF7);
+    PutByte(writer, kMdxTie);
     writer->tie = false;
   }
   FlushModulation(writer, &writer->modulationA);
   FlushModulation(writer, &writer->modulationB);
 }
 
-void TranslateTrack(MdxWriter* writer, ByteView image, size_t stream) {
-  TranslateScannedTrack(writer, image, stream, ScanMdcStream(image, stream));
-}
-
-void TranslateScannedTrack(MdxWriter* writer, ByteView image, size_t stream,
-                           const MdcStreamScan& scan) {
+void TranslateTrack(MdxWriter* writer, ByteView image, const MdcStreamScan& scan) {
   ResetTrackState(writer);
   // The scan has found the loop target and how far the stream holds whole commands;
   // the translation stops there: at the end marker it ends the track with or without
@@ -326,23 +336,11 @@ void TranslateScannedTrack(MdxWriter* writer, ByteView image, size_t stream,
   const uint8_t* const loopAt = loop.found && loop.position <= scan.stop ? image.data + loop.position
                                                                         : nullptr;
   const uint8_t* const stop = image.data + scan.stop;
-  const uint8_t* at = stream < scan.stop ? image.data + stream : stop;
+  const uint8_t* at = scan.start < scan.stop ? image.data + scan.start : stop;
   Track t;
   t.writer = writer;
   int64_t loopOutput = -1;
-
-  while (at < stop) {
-    if (at == loopAt) {
-      FlushPending(writer);
-      loopOutput = writer->total;
-    }
-    at = TranslateCommand(t, at, stop);
-    if (!at) {
-      PutEnd(writer);
-      return;
-    }
-    if (PastReach(writer)) return;
-  }
+  if (!TranslateCommands(t, at, stop, loopAt, &loopOutput)) return;
 
   if (loopOutput == -1) {
     PutEnd(writer);
@@ -350,7 +348,7 @@ void TranslateScannedTrack(MdxWriter* writer, ByteView image, size_t stream,
   }
   FlushPending(writer);
   int64_t jumpAt = writer->total;
-  PutByte(writer, kMdxEnd);
+  PutByte(writer, kMdxEndOrLoop);
   PutJump(writer, loopOutput - jumpAt - 3);
 }
 

@@ -20,29 +20,16 @@ struct RepeatLevel {
   ModulationRecord savedB;
 };
 
-struct LoopPoint {
-  bool found = false;
-  size_t position = 0;  // image position of the loop target command
-};
-
 void ResetTrackState(MdxWriter* writer);
-
-// The position the end marker's word leads back to, found by stepping over the
-// commands from stream on. None when the stream has an error command or runs past the
-// end of the image before its end marker, or when the word is 0.
-LoopPoint FindLoopPoint(ByteView image, size_t stream);
 
 // A pending tie as a lone 0xF7, then both modulations when they are complete.
 void FlushPending(MdxWriter* writer);
 
-// Writes the track for the stream at image position stream. It always ends with
-// 0xF1 0x00 or 0xF1 and a backward word, except when the output has passed the
-// writer's reach (the conversion has failed then). A stream that runs past the end of
-// the image ends like one with an error command.
-void TranslateTrack(MdxWriter* writer, ByteView image, size_t stream);
-
-// TranslateTrack for a stream whose scan (ScanMdcStream of the same stream) is at hand.
-void TranslateScannedTrack(MdxWriter* writer, ByteView image, size_t stream,
-                           const MdcStreamScan& scan);
+// Writes the track for the stream that scan walked (ScanMdcStream, or ScanMdcStreams
+// for several streams at once). It always ends with 0xF1 0x00 or 0xF1 and a backward
+// word, except when the output has passed the writer's reach (the conversion has failed
+// then). A stream that runs past the end of the image ends like one with an error
+// command.
+void TranslateTrack(MdxWriter* writer, ByteView image, const MdcStreamScan& scan);
 
 }  // namespace orvela

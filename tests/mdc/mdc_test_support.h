@@ -10,6 +10,7 @@
 
 #include "mdc/convert.h"
 #include "formats/mdc_layout.h"
+#include "mdc/mdc_scan.h"
 #include "mdc/mdx_song.h"
 #include "mdc/mdx_writer.h"
 #include "mdc/translate_track.h"
@@ -73,10 +74,16 @@ inline Bytes WrittenBytes(const MdxWriter* writer) {
   return Bytes(writer->bytes.get(), writer->bytes.get() + writer->total);
 }
 
+// The track for the stream at image position stream, scanned and translated as the
+// conversion does it.
+inline void TranslateStream(MdxWriter* writer, ByteView image, size_t stream) {
+  TranslateTrack(writer, image, ScanMdcStream(image, stream));
+}
+
 // The track translated from a stream that is the whole image.
 inline Bytes TranslatedTrack(const Bytes& stream, MdxWriterPtr* keep = nullptr) {
   MdxWriterPtr writer = MemoryWriter();
-  TranslateTrack(writer.get(), ByteView(stream.data(), stream.size()), 0);
+  TranslateStream(writer.get(), ByteView(stream.data(), stream.size()), 0);
   Bytes out = WrittenBytes(writer.get());
   if (keep) *keep = std::move(writer);
   return out;

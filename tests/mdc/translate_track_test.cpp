@@ -174,7 +174,7 @@ TEST(TranslateTrack, StreamsThatRunPastTheEndOfTheFileEndTheirTrack) {
   // A stream that starts at the end of the image.
   Bytes image = Hex("3C 98 FE 00 00");
   MdxWriterPtr writer = MemoryWriter();
-  TranslateTrack(writer.get(), ByteView(image.data(), image.size()), image.size());
+  TranslateStream(writer.get(), ByteView(image.data(), image.size()), image.size());
   EXPECT_EQ("F1 00", HexOf(WrittenBytes(writer.get())));
 }
 
@@ -182,7 +182,7 @@ TEST(TranslateTrack, TheLoopTargetMayLieInsideTheStreamOnly) {
   // The image holds a command before the stream; the loop word leads there.
   Bytes image = Hex("3C 98 3C 98 FE FF F9");
   MdxWriterPtr writer = MemoryWriter();
-  TranslateTrack(writer.get(), ByteView(image.data(), image.size()), 2);
+  TranslateStream(writer.get(), ByteView(image.data(), image.size()), 2);
   EXPECT_EQ("AD 17 F1 00", HexOf(WrittenBytes(writer.get())));
 }
 
@@ -204,7 +204,7 @@ TEST(TranslateTrack, JumpsThatASigned16BitWordCannotHoldMarkTheWriter) {
   };
   for (const auto& c : cases) {
     MdxWriterPtr writer = MemoryWriter();
-    TranslateTrack(writer.get(), ByteView(c.stream.data(), c.stream.size()), 0);
+    TranslateStream(writer.get(), ByteView(c.stream.data(), c.stream.size()), 0);
     EXPECT_EQ(!c.fits, writer->tooFar) << c.name;
   }
 }
@@ -238,29 +238,25 @@ TEST(ReadVarNum, SevenBitsPerByteHighGroupFirst) {
   }
 }
 
-TEST(FindLoopPoint, StepsOverEachCommandByItsLength) {
-  const struct {
-    const char* stream;
-    bool found;
-    size_t position;
-  } cases[] = {
-      {"3C 98 FE FF FB", true, 0},
-      {"3C 00 83 05 81 00 FE FF FA", true, 3},  // inside the note: reported as it is
-      {"E7 81 E7 01 02 03 04 05 FE FF F7", true, 2},
-      {"C4 05 C9 05 FE FF FB", true, 2},
-      {"3C 98 FE 00 00", false, 0},
-      {"3C 98 82 FE FF FB", false, 0},
-      {"3C 98", false, 0},
-      {"FE FF F0", false, 0},  // before the start of the image
+// The loop target is found by stepping over every command by its length before the
+// translation starts; the track loops only when the target is a command the
+// translation meets.
+TEST(TranslateTrack, FindsTheLoopTargetByStepping) {
+  const StreamCase cases[] = {
+      {"3C 98 FE FF FB", "AD 17 F1 FF FB"},
+      // The word leads inside the note (its second number): no command begins there.
+      {"3C 00 83 05 81 00 FE FF FA", "AD 7F F7 7F F7 7F 04 F1 00"},
+      // The second 0xE7, behind one of two bytes; the jump leads back over its six.
+      {"E7 81 E7 01 02 03 04 05 FE FF F7", "EA 81 EA 01 02 03 04 05 F1 FF F7"},
+      {"E7 01 02 03 04 05 E7 81 FE FF FB", "EA 01 02 03 04 05 EA 81 F1 FF FB"},
+      // Behind a note of two numbers of two bytes each.
+      {"3C 30 81 00 81 00 3C 98 FE FF FB", "FB CF AD 7F AD 17 F1 FF FB"},
+      {"3C 98 FE 00 00", "AD 17 F1 00"},
+      {"3C 98 82 FE FF FB", "AD 17 F1 00"},  // an error command: no loop
+      {"3C 98", "AD 17 F1 00"},
+      {"FE FF F0", "F1 00"},  // before the start of the image
   };
-  for (const auto& c : cases) {
-    Bytes bytes = Hex(c.stream);
-    LoopPoint loop = FindLoopPoint(ByteView(bytes.data(), bytes.size()), 0);
-    EXPECT_EQ(c.found, loop.found) << c.stream;
-    if (c.found) {
-      EXPECT_EQ(c.position, loop.position) << c.stream;
-    }
-  }
+  ExpectTracks(std::begin(cases), std::end(cases));
 }
 
 // The walk that finds the loop point and the translation step over each command alike,
@@ -304,6 +300,36 @@ TEST(CheckedMdcCommandLength, KnowsExactlyTheCommandsOfTheFormat) {
     std::string track = HexOf(TranslatedTrack(image + Hex("FE 00 00")));
     if (known.count(code) == 0) {
       EXPECT_EQ("F1 00", track) << std::hex << code;
+    }
+  }
+}
+
+// The scan tells most lengths from the eight bytes at a command through masks made
+// from the layout table; the checked walk reads the same table byte by byte. For every
+// command byte, both rows (the second byte's bit 7) and every pattern of bit 7 in the
+// seven bytes behind it (the ends of numbers), the two agree wherever the window
+// tells; where it can't, the command is an error command, the end marker, or longer
+// than the window. The low bits are varied too: the window must not look at them.
+TEST(WindowMdcCommandLength, EqualsTheCheckedLengthForEveryCodeAndTail) {
+  for (int code = 0; code < 256; ++code) {
+    for (int tail = 0; tail < 128; ++tail) {
+      for (uint8_t low : {0x00, 0x01, 0x7F}) {
+        Bytes image(8 + 16, 0x00);  // numbers that reach past the window end behind it
+        image[0] = static_cast<uint8_t>(code);
+        for (int i = 1; i < 8; ++i) {
+          image[i] = static_cast<uint8_t>(((tail >> (i - 1)) & 1 ? 0x80 : 0x00) | (low ^ i));
+        }
+        uint64_t window = 0;
+        for (int i = 7; i >= 0; --i) window = window << 8 | image[i];
+        const size_t windowed = WindowMdcCommandLength(window);
+        const size_t checked = CheckedMdcCommandLength(ByteView(image.data(), image.size()), 0);
+        if (windowed != 0) {
+          ASSERT_EQ(checked, windowed) << std::hex << "code " << code << " tail " << tail;
+        } else {
+          ASSERT_TRUE(checked == 0 || checked > 8) << std::hex << "code " << code << " tail " << tail
+                                                   << " checked " << checked;
+        }
+      }
     }
   }
 }
