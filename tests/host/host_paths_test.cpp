@@ -246,7 +246,7 @@ TEST_F(HostPaths, ANewCopyTakesThePlaceOfTheLastOne) {
   ASSERT_EQ(AnsiPathWay::Copy, AnsiPathForPlaying(second.c_str(), &NoShortNames, ansi));
   // The first copy went before the second was made (which may take its free name).
   int copies = 0;
-  for (const std::string& file : dir_.Files()) copies += file.find("copy_") != std::string::npos;
+  for (const std::string& file : dir_.Files()) copies += file.find("tmp_") == 0;
   EXPECT_EQ(1, copies);
   Bytes read;
   ASSERT_TRUE(ReadAnsi(ansi, &read));
