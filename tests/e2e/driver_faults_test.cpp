@@ -217,7 +217,9 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
       case Fault::kLateHandOver:
         ASSERT_TRUE(WaitForLog(
             [](const std::vector<StandinEvent>& e) {
-              return CountEvents(e, "late") >= 1 && HaltAfter(e, LastIndexOf(e, "song"));
+              // The late answer, the song it took (logged just after it), then a halt.
+              return CountEvents(e, "late") >= 1 && DriverSongs(e).size() >= 2 &&
+                     HaltAfter(e, LastIndexOf(e, "song"));
             },
             &log))
             << "the song taken late was halted";
