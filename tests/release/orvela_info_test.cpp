@@ -32,6 +32,7 @@
 #include "support/settings_reader.h"
 #ifdef _WIN32
 #include "host/host_test_files.h"
+#include "support/win32/wide_files.h"
 #endif
 
 namespace orvela::test {
@@ -718,27 +719,6 @@ std::wstring WideOf(const std::string& ansi) {
   return wide;
 }
 
-std::string Utf8Of(const std::wstring& wide) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                              nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], n,
-                        nullptr, nullptr);
-  }
-  return utf8;
-}
-
-bool WriteWide(const std::wstring& path, const InfoBytes& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  return ok && written == bytes.size();
-}
-
 std::string JsonEscapedPath(const std::string& utf8) {
   std::string out;
   for (char c : utf8) {
@@ -818,7 +798,7 @@ TEST_F(OrvelaInfoTest, NamesOutsideTheAnsiCodePageOpenFromTheUtf16CommandLine) {
   bool someOutside = false;
   for (const std::wstring& name : names) {
     std::wstring path = WideOf(scratch_) + name;
-    ASSERT_TRUE(WriteWide(path, MdxTitleFile("Song title\r\n")));
+    ASSERT_TRUE(WriteWideFile(path, MdxTitleFile("Song title\r\n")));
     BOOL lossy = FALSE;
     WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.c_str(), -1, nullptr, 0, nullptr,
                         &lossy);
