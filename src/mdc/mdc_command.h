@@ -26,7 +26,7 @@ struct MdcLayout {
 
 // What the translation does with a command: the stateful ones, which read or change the
 // translation state, are handled one by one; every other one is Fixed, a shape of MDX
-// bytes that the table alone gives (see MdcFixedShape).
+// bytes that the table alone gives (see MdcShape).
 enum class MdcAction : uint8_t {
   Stop,  // an error command or the end marker: the walk stops in front of it
   Fixed,
@@ -214,11 +214,12 @@ struct MdxShapedTable {
 
 inline constexpr MdxShapedTable kMdxShapedBytes{};
 
-// Each shaped table holds one row's command: no two rows share a shape but Nothing and
+// Every row is named; each shaped table holds one row's command: no two rows share a shape but Nothing and
 // Copy; Fixed commands have no numbers and write at most eight bytes; every action but
 // Fixed and Stop has one layout.
 constexpr bool RowsFitTheTranslation() {
   for (const MdcLayoutRow& r : kMdcCommandRows) {
+    if (r.name == nullptr || r.name[0] == '\0') return false;
     for (const MdcLayoutRow& other : kMdcCommandRows) {
       if (&r != &other && r.shape == other.shape && r.shape != MdcShape::Nothing &&
           r.shape != MdcShape::Copy) {
