@@ -16,6 +16,10 @@ uint32_t LzxUnpackedSize(ByteView image);
 // image, out and the output produced so far; bytes the stream leaves unwritten are 0.
 void LzxDecode(ByteView image, uint8_t* out, uint32_t outSize);
 
+// The same result decoded one item at a time with every read and write checked on its
+// own: the plain form that LzxDecode must equal byte for byte, kept for comparison.
+void LzxDecodeExact(ByteView image, uint8_t* out, uint32_t outSize);
+
 // The image unpacked into a heap block of its announced size (in *size); null when it
 // is not packed or the block cannot be had.
 HeapBlock UnpackLzx(ByteView image, uint32_t* size);
