@@ -38,7 +38,7 @@ test: build
 	@./scripts/run-tests
 
 play: windows
-	@./scripts/play $(if $(DIR),"--dir=$(DIR)") $(FILES)
+	@UNICODE="$(UNICODE)" ./scripts/play $(if $(DIR),"--dir=$(DIR)") $(FILES)
 
 fuzz: sanitize
 	@./scripts/fuzz $(SECONDS)

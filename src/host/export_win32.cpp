@@ -6,10 +6,16 @@
 #include "hostapi/host_link.h"
 #include "settings/ini_file.h"
 
-extern "C" __declspec(dllexport) orvela::InputModule* winampGetInModule2() {
+// The settings are read at load, so the choice of record is made before the host asks.
+// Each record is linked before the host sees it: the playback thread and the window
+// hooks read the main window and SetInfo that the host fills in afterwards.
+extern "C" __declspec(dllexport) void* winampGetInModule2() {
+  if (orvela::ModuleConfiguration.unicodeHost == 1) {
+    orvela::UnicodeInputModule& record = orvela::UnicodeModuleRecord();
+    orvela::LinkHostRecord(&record);
+    return &record;
+  }
   orvela::InputModule& record = orvela::ModuleRecord();
-  // Linked before the host sees it: the playback thread and the window hooks read the
-  // main window and SetInfo that the host fills in afterwards.
   orvela::LinkHostRecord(&record);
   return &record;
 }

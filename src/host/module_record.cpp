@@ -1,6 +1,7 @@
 #include "host/entries.h"
 #include "host/module_configuration.h"
 #include "host/module_record.h"
+#include "host/unicode_entries.h"
 #include "info/file_info.h"
 #include "playback/playback.h"
 
@@ -52,8 +53,41 @@ InputModule InputModuleRecord = {
     nullptr,
 };
 
+// The second fixed record: the host picks the mode by its version field alone.
+UnicodeInputModule UnicodeInputModuleRecord = {
+    kUnicodeInputModuleVersion,
+    kModuleDescription,
+    nullptr,
+    nullptr,
+    ModuleConfiguration.hostFileTypes,
+    1,
+    0,
+    &Config,
+    &About,
+    &Init,
+    &QuitUnicode,
+    &GetFileInfoUnicode,
+    &InfoBoxUnicode,
+    &IsOurFileUnicode,
+    &PlayUnicode,
+    &Pause,
+    &UnPause,
+    &IsPaused,
+    &Stop,
+    &GetLength,
+    &GetOutputTime,
+    &SetOutputTime,
+    Ignoring<void (*)(int)>(),
+    Ignoring<void (*)(int)>(),
+    {},
+    Ignoring<void (*)(int, char*, int)>(),
+    nullptr,
+    nullptr,
+};
+
 }  // namespace
 
 InputModule& ModuleRecord() { return InputModuleRecord; }
+UnicodeInputModule& UnicodeModuleRecord() { return UnicodeInputModuleRecord; }
 
 }  // namespace orvela

@@ -1,4 +1,5 @@
-// The module's one record, handed to the host by the export.
+// The module's two records, fixed when the library is built: the ANSI one, and the one
+// of the host's Unicode mode. The export hands out the one the settings chose.
 #pragma once
 
 #include "hostapi/input_module.h"
@@ -6,5 +7,6 @@
 namespace orvela {
 
 InputModule& ModuleRecord();
+UnicodeInputModule& UnicodeModuleRecord();
 
 }  // namespace orvela

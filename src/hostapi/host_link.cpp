@@ -5,19 +5,29 @@
 namespace orvela {
 
 namespace {
-std::atomic<const InputModule*> LinkedRecord{nullptr};
+// The host's two fields, wherever the record the host got holds them.
+std::atomic<void* const*> LinkedMainWindow{nullptr};
+std::atomic<const HostSetInfo*> LinkedSetInfo{nullptr};
 }  // namespace
 
-void LinkHostRecord(const InputModule* record) { LinkedRecord.store(record); }
+void LinkHostRecord(const InputModule* record) {
+  LinkedMainWindow.store(record ? &record->mainWindow : nullptr);
+  LinkedSetInfo.store(record ? &record->SetInfo : nullptr);
+}
+
+void LinkHostRecord(const UnicodeInputModule* record) {
+  LinkedMainWindow.store(record ? &record->mainWindow : nullptr);
+  LinkedSetInfo.store(record ? &record->SetInfo : nullptr);
+}
 
 void* HostMainWindow() {
-  const InputModule* record = LinkedRecord.load();
-  return record ? record->mainWindow : nullptr;
+  void* const* field = LinkedMainWindow.load();
+  return field ? *field : nullptr;
 }
 
 HostSetInfo HostSetInfoCallback() {
-  const InputModule* record = LinkedRecord.load();
-  return record ? record->SetInfo : nullptr;
+  const HostSetInfo* field = LinkedSetInfo.load();
+  return field ? *field : nullptr;
 }
 
 }  // namespace orvela

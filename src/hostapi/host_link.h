@@ -8,6 +8,7 @@
 namespace orvela {
 
 void LinkHostRecord(const InputModule* record);
+void LinkHostRecord(const UnicodeInputModule* record);
 // Null before a record is linked or while the host has not filled it in.
 void* HostMainWindow();
 HostSetInfo HostSetInfoCallback();

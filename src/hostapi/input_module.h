@@ -40,7 +40,45 @@ struct InputModule {
   void* outputModule;   // filled by the host; never read
 };
 
+// The same record as the host's Unicode mode reads it (hosts of version 5.3 and later):
+// the version carries the Unicode flag, and the paths and GetFileInfo's title are UTF-16
+// (the title buffer holds kUnicodeTitleUnits units). The description and the file-type
+// list stay ANSI. Field for field the layout of InputModule.
+struct UnicodeInputModule {
+  int32_t version;
+  const char* description;
+  void* mainWindow;
+  void* dllInstance;
+  char* fileExtensions;
+  int32_t isSeekable;
+  int32_t usesOutputPlugins;
+  void (*Config)(void* parent);
+  void (*About)(void* parent);
+  void (*Init)();
+  void (*Quit)();
+  void (*GetFileInfo)(const wchar_t* path, wchar_t* title, int* lengthMs);
+  int (*InfoBox)(const wchar_t* path, void* parent);
+  int (*IsOurFile)(const wchar_t* path);
+  int (*Play)(const wchar_t* path);
+  void (*Pause)();
+  void (*UnPause)();
+  int (*IsPaused)();
+  void (*Stop)();
+  int (*GetLength)();
+  int (*GetOutputTime)();
+  void (*SetOutputTime)(int ms);
+  void (*SetModuleVolume)(int volume);
+  void (*SetModulePan)(int pan);
+  void* hostEntries[11];
+  void (*SetModuleEqualiser)(int on, char* data, int preamp);
+  HostSetInfo SetInfo;
+  void* outputModule;
+};
+
 constexpr int32_t kInputModuleVersion = 0x100;
+constexpr int32_t kUnicodeFlag = 0x0F000000;
+constexpr int32_t kUnicodeInputModuleVersion = kUnicodeFlag | kInputModuleVersion;
+constexpr size_t kUnicodeTitleUnits = 2048;
 constexpr const char* kModuleDescription = "Orvelaamp v0.9 (x86)";
 
 // The host's end-of-file notice (WM_USER + 2), posted to mainWindow when a song has
@@ -77,6 +115,13 @@ static_assert(offsetof(InputModule, hostEntries) == 0x60);
 static_assert(offsetof(InputModule, SetModuleEqualiser) == 0x8C);
 static_assert(offsetof(InputModule, SetInfo) == 0x90);
 static_assert(offsetof(InputModule, outputModule) == 0x94);
+static_assert(sizeof(wchar_t) == 2, "the host's wide text is UTF-16");
+static_assert(sizeof(UnicodeInputModule) == sizeof(InputModule));
+static_assert(offsetof(UnicodeInputModule, mainWindow) == offsetof(InputModule, mainWindow));
+static_assert(offsetof(UnicodeInputModule, GetFileInfo) == offsetof(InputModule, GetFileInfo));
+static_assert(offsetof(UnicodeInputModule, Play) == offsetof(InputModule, Play));
+static_assert(offsetof(UnicodeInputModule, SetInfo) == offsetof(InputModule, SetInfo));
+static_assert(offsetof(UnicodeInputModule, outputModule) == offsetof(InputModule, outputModule));
 #endif
 
 }  // namespace orvela

@@ -3,6 +3,7 @@
 
 #include "info/info_readers.h"
 #include "info/title_text.h"
+#include "platform/code_page.h"
 #include "platform/platform.h"
 
 namespace orvela {
@@ -30,9 +31,24 @@ TitleText* StartAnswers(char* title, TitleText* text, int* lengthMs) {
   return text;
 }
 
-// What the format did not give becomes the default.
-void FinishAnswers(TitleText* title, const char* path, int* lengthMs) {
-  if (title && title->length == 0) SetPathTitle(*title, path);
+TitleText* StartWideAnswers(char16_t* title, size_t capacity, TitleText* text, int* lengthMs) {
+  if (lengthMs) *lengthMs = 0;
+  if (!title || capacity == 0) return nullptr;
+  *text = StartWideTitle(title, capacity);
+  return text;
+}
+
+// What the format did not give becomes the default: the host's own path, in the form
+// the host handed it.
+void FinishAnswers(TitleText* title, const char* path, const char16_t* hostPath,
+                   int* lengthMs) {
+  if (title && title->length == 0) {
+    if (title->wide) {
+      SetWidePathTitle(*title, hostPath ? hostPath : u"");
+    } else {
+      SetPathTitle(*title, path);
+    }
+  }
   if (lengthMs && *lengthMs == 0) *lengthMs = kDefaultLengthMs;
 }
 
@@ -45,16 +61,19 @@ struct FormatDescription {
                    int* lengthMs);
   void (*fromImage)(ByteView file, const SongLengthSettings& lengths, TitleText* title,
                     int* lengthMs);
+  // The title's text is Shift-JIS whatever the system (the X68000 formats); else it is
+  // in the tag code page. Only UTF-16 titles decode it; byte titles pass it through.
+  bool shiftJisText;
 };
 
 // Adding a kind of file: a row here and the format's describers (info_readers.h). A
 // kind without a row (FileKind::Other) gets the defaults.
 constexpr FormatDescription kDescriptions[] = {
-    {FileKind::Mdx, &DescribeMdx, &DescribeMdxImage},
-    {FileKind::Mdc, &DescribeMdc, &DescribeMdcImage},
-    {FileKind::Nsf, &DescribeNsf, &DescribeNsfImage},
-    {FileKind::Spc, &DescribeSpc, &DescribeSpcImage},
-    {FileKind::Gym, &DescribeGym, &DescribeGymImage},
+    {FileKind::Mdx, &DescribeMdx, &DescribeMdxImage, true},
+    {FileKind::Mdc, &DescribeMdc, &DescribeMdcImage, true},
+    {FileKind::Nsf, &DescribeNsf, &DescribeNsfImage, false},
+    {FileKind::Spc, &DescribeSpc, &DescribeSpcImage, false},
+    {FileKind::Gym, &DescribeGym, &DescribeGymImage, false},
 };
 
 const FormatDescription* DescriptionOf(FileKind kind) {
@@ -62,6 +81,31 @@ const FormatDescription* DescriptionOf(FileKind kind) {
     if (row.kind == kind) return &row;
   }
   return nullptr;
+}
+
+// A wide title decodes the file's text: the X68000 formats carry Shift-JIS whatever
+// system they are played on; the console formats' tags are in whatever code page their
+// collection chose.
+void SetTitleCodePage(const FormatDescription* row, unsigned tagCodePage, TitleText* title) {
+  if (title) title->codePage = row && row->shiftJisText ? kShiftJisCodePage : tagCodePage;
+}
+
+void DescribePath(const SongLengthSettings& lengths, unsigned tagCodePage, const char* path,
+                  TitleText* out, const char16_t* hostPath, int* lengthMs) {
+  if (!path) path = "";
+  const FormatDescription* row = DescriptionOf(KindOfPath(path));
+  SetTitleCodePage(row, tagCodePage, out);
+  if (row) row->fromFile(path, lengths, out, lengthMs);
+  FinishAnswers(out, path, hostPath, lengthMs);
+}
+
+void DescribeBytes(const SongLengthSettings& lengths, unsigned tagCodePage, FileKind kind,
+                   ByteView file, const char* path, TitleText* out, const char16_t* hostPath,
+                   int* lengthMs) {
+  const FormatDescription* row = DescriptionOf(kind);
+  SetTitleCodePage(row, tagCodePage, out);
+  if (row) row->fromImage(file, lengths, out, lengthMs);
+  FinishAnswers(out, path ? path : "", hostPath, lengthMs);
 }
 
 }  // namespace
@@ -73,24 +117,34 @@ void ResetFileInfo() {
 
 void DescribeFile(const SongLengthSettings& lengths, const char* path, char* title,
                   int* lengthMs) {
-  if (!path) path = "";
   TitleText text;
-  TitleText* out = StartAnswers(title, &text, lengthMs);
-  if (const FormatDescription* row = DescriptionOf(KindOfPath(path))) {
-    row->fromFile(path, lengths, out, lengthMs);
-  }
-  FinishAnswers(out, path, lengthMs);
+  DescribePath(lengths, kSystemCodePage, path, StartAnswers(title, &text, lengthMs), nullptr,
+               lengthMs);
 }
 
 void DescribeImage(const SongLengthSettings& lengths, FileKind kind, ByteView file,
                    const char* path, char* title, int* lengthMs) {
   TitleText text;
-  TitleText* out = StartAnswers(title, &text, lengthMs);
-  if (const FormatDescription* row = DescriptionOf(kind)) {
-    row->fromImage(file, lengths, out, lengthMs);
-  }
-  FinishAnswers(out, path ? path : "", lengthMs);
+  DescribeBytes(lengths, kSystemCodePage, kind, file, path, StartAnswers(title, &text, lengthMs),
+                nullptr, lengthMs);
 }
+
+void DescribeFileWide(const SongLengthSettings& lengths, unsigned tagCodePage, const char* path,
+                      const char16_t* hostPath, char16_t* title, size_t capacity, int* lengthMs) {
+  TitleText text;
+  DescribePath(lengths, tagCodePage, path, StartWideAnswers(title, capacity, &text, lengthMs),
+               hostPath, lengthMs);
+}
+
+void DescribeImageWide(const SongLengthSettings& lengths, unsigned tagCodePage, FileKind kind,
+                       ByteView file, const char16_t* hostPath, char16_t* title, size_t capacity,
+                       int* lengthMs) {
+  TitleText text;
+  DescribeBytes(lengths, tagCodePage, kind, file, "",
+                StartWideAnswers(title, capacity, &text, lengthMs), hostPath, lengthMs);
+}
+
+bool TakeInfoLockBounded() { return TakeInfoLock(); }
 
 void GetFileInfo(const SongLengthSettings& lengths, const char* path, char* title, int* lengthMs) {
   bool locked = TakeInfoLock();

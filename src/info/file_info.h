@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/bounded.h"
+#include "info/title_text.h"
 #include "platform/try_lock.h"
 #include "settings/configuration.h"
 #include "settings/file_kind.h"
@@ -42,5 +43,21 @@ void DescribeFile(const SongLengthSettings& lengths, const char* path, char* tit
 // for a file of that kind holding them, path serving only the default title.
 void DescribeImage(const SongLengthSettings& lengths, FileKind kind, ByteView file,
                    const char* path, char* title, int* lengthMs);
+
+// The title in UTF-16 for the host's Unicode record (capacity units with the NUL): the
+// file read through path (an ANSI path the module can open), the default title made
+// of hostPath, the host's own UTF-16 path. The length as DescribeFile gives it.
+// tagCodePage decodes the tags of the formats whose text is not Shift-JIS (0: the
+// system's code page).
+void DescribeFileWide(const SongLengthSettings& lengths, unsigned tagCodePage, const char* path,
+                      const char16_t* hostPath, char16_t* title, size_t capacity, int* lengthMs);
+// The same for a file whose bytes are all in memory, of the given kind.
+void DescribeImageWide(const SongLengthSettings& lengths, unsigned tagCodePage, FileKind kind,
+                       ByteView file, const char16_t* hostPath, char16_t* title, size_t capacity,
+                       int* lengthMs);
+
+// Takes InfoLock as GetFileInfo does, waiting at most kInfoLockWaitMs; false when the
+// wait ran out (the caller then goes on without it and must not release it).
+bool TakeInfoLockBounded();
 
 }  // namespace orvela

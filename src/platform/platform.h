@@ -60,6 +60,8 @@ bool IsLeadByte(unsigned char byte);
 // Native builds only: the code page the lead-byte test follows (932 by default,
 // 0 for a single-byte code page). The Win32 side always asks the system.
 void SetLeadByteCodePage(unsigned codePage);
+// Native builds only: the code page SetLeadByteCodePage chose (0 on Win32).
+unsigned LeadByteCodePageNow();
 
 // The seam's own state back to how a process starts: natively the lead-byte test
 // follows code page 932 again. Nothing to do on Win32, where the system holds it.

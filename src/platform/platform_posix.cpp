@@ -124,6 +124,8 @@ bool IsLeadByte(unsigned char byte) {
 
 void SetLeadByteCodePage(unsigned codePage) { LeadByteCodePage = codePage; }
 
+unsigned LeadByteCodePageNow() { return LeadByteCodePage; }
+
 void ResetPlatform() { LeadByteCodePage = kStartCodePage; }
 
 int CompareNoCase(const char* a, const char* b) { return ::strcasecmp(a, b); }

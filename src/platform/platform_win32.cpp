@@ -99,6 +99,8 @@ bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
 
 void SetLeadByteCodePage(unsigned) {}
 
+unsigned LeadByteCodePageNow() { return 0; }
+
 void ResetPlatform() {}
 
 int CompareNoCase(const char* a, const char* b) { return lstrcmpiA(a, b); }

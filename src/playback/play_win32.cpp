@@ -92,9 +92,23 @@ DriverPlayer* CreatePlayer(const Configuration& configuration, const char* path)
 }
 
 int Play(const Configuration& configuration, const char* path) {
+  return PlayHostPath(configuration, path, nullptr);
+}
+
+int PlayHostPath(const Configuration& configuration, const void* hostPath,
+                 HostPathResolver resolve) {
+  auto* path = static_cast<const char*>(hostPath);
   // The host's paths stop at 259 characters; a longer one cannot be recorded whole.
-  if (!path || strnlen(path, kPathSize) >= kPathSize) return -1;
+  if (!resolve && (!path || strnlen(path, kPathSize) >= kPathSize)) return -1;
   if (!PlayIdle.Take()) return 1;
+  char resolved[kPathSize];
+  if (resolve) {
+    if (!hostPath || !resolve(hostPath, resolved)) {
+      PlayIdle.Release();
+      return -1;
+    }
+    path = resolved;
+  }
   CopyText(CurrentFile, kPathSize, path);
   int length = 0;
   GetFileInfo(configuration.songLengths, nullptr, nullptr, &length);

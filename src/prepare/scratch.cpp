@@ -8,6 +8,8 @@ char GymScratchSlot[kPathSize];
 char MdcScratchSlot[kPathSize];
 char MdxScratchSlot[kPathSize];
 char PdxScratchSlot[kPathSize];
+char CopySongScratchSlot[kPathSize];
+char CopyBankScratchSlot[kPathSize];
 
 File CreateScratchFile(char* slot, const char* pattern) {
   char directory[kPathSize];
@@ -43,6 +45,10 @@ void DeleteMdxScratch() {
 void DeleteMdcScratch() {
   DeleteSlot(MdcScratchSlot);
   DeletePdxScratch();
+}
+void DeleteCopyScratch() {
+  DeleteSlot(CopySongScratchSlot);
+  DeleteSlot(CopyBankScratchSlot);
 }
 void DeleteAllScratch() {
   DeletePdxScratch();

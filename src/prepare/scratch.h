@@ -14,6 +14,14 @@ extern char MdcScratchSlot[kPathSize];
 extern char MdxScratchSlot[kPathSize];
 extern char PdxScratchSlot[kPathSize];
 
+// Copies of a song, and of the bank beside it, that the host named by a path with no
+// ANSI form: the driver and the preparations read ANSI paths only. They live from the
+// Play that made them to the next such Play or the quit, through a playback and past
+// every DeleteAllScratch of CreatePlayer, which runs after they are made.
+extern char CopySongScratchSlot[kPathSize];
+extern char CopyBankScratchSlot[kPathSize];
+void DeleteCopyScratch();
+
 constexpr const char* kGymScratchPattern = "%stmp_%d.gym";
 constexpr const char* kMdxScratchPattern = "%stmp_%d.mdx";
 constexpr const char* kPdxScratchPattern = "%stmp_%d.pdx";

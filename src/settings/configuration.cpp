@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/code_page.h"
 #include "settings/paths.h"
 
 namespace orvela {
@@ -25,8 +26,8 @@ void AppendHostPair(char* hostFileTypes, size_t* position, const char* extension
 
 // A key holding a plain decimal number from 0 to max. Anything else (missing, empty, a
 // sign, a blank inside, any other character, a number out of range, a value too long
-// for the buffer to tell) reads as 0, the default of both song length settings: a typo
-// leaves the lengths as they were rather than guessing.
+// for the buffer to tell) reads as 0, the default of every numeric setting: a typo
+// leaves the setting at its default rather than guessing.
 int ReadNumberUpTo(IniReader reader, void* context, const char* key, int max) {
   char value[16] = "";
   reader(key, "", value, sizeof value, context);
@@ -48,6 +49,8 @@ void ClearReadSettings(Configuration* c) {
   std::memset(c->hostFileTypes, 0, sizeof c->hostFileTypes);
   std::memset(c->mdxdrvPath, 0, sizeof c->mdxdrvPath);
   c->songLengths = SongLengthSettings();
+  c->unicodeHost = 0;
+  c->tagCodePage = kSystemCodePage;
 }
 
 }  // namespace
@@ -110,6 +113,10 @@ void BuildConfiguration(IniReader reader, void* context, Configuration* configur
 
   c.songLengths.loops = ReadNumberUpTo(reader, context, "SongLoops", kSongLoopsMax);
   c.songLengths.fadeMs = ReadNumberUpTo(reader, context, "SongFadeMs", kSongFadeMsMax);
+  c.unicodeHost = ReadNumberUpTo(reader, context, "UnicodeHost", 1);
+  unsigned tagCodePage =
+      static_cast<unsigned>(ReadNumberUpTo(reader, context, "TagCodePage", kCodePageMax));
+  c.tagCodePage = IsKnownCodePage(tagCodePage) ? tagCodePage : kSystemCodePage;
 }
 
 bool SetIniPathFromLibrary(char* iniPath, const char* libraryFullPath) {

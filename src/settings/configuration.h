@@ -54,7 +54,14 @@ struct Configuration {
   // string with its NUL, ended by an empty string.
   char hostFileTypes[kHostFileTypesSize];
   SongLengthSettings songLengths;
+  // "UnicodeHost" 1 hands the host the Unicode record (UTF-16 paths and titles, for
+  // hosts that know it); 0, the default and what any other value reads as, the ANSI
+  // record. "TagCodePage" decodes the NSF, SPC and GYM tags of the Unicode record's
+  // titles: a code page the system has, else 0, the system's own.
+  int unicodeHost;
+  unsigned tagCodePage;
 };
+constexpr unsigned kCodePageMax = 65535;
 
 // Reads one key of the section into buffer (size bytes with the NUL), default when
 // missing; answers the number of characters copied.

@@ -3,6 +3,7 @@
 #include "host_module.h"
 #include "host_output.h"
 #include "host_state.h"
+#include "unicode_mode.h"
 
 namespace orvela::standin {
 namespace {
@@ -35,11 +36,20 @@ bool LoadModule(const std::string& path, std::string* error) {
     FreeLibrary(library);
     return false;
   }
+  // As the real host: the record's flag decides the mode. The option only makes sure
+  // the module offers it.
+  if (host.options.unicode && !IsUnicodeVersion(record->version)) {
+    *error = path + " offers no Unicode record (version " + std::to_string(record->version) + ")";
+    FreeLibrary(library);
+    return false;
+  }
   host.library = library;
   host.module = record;
+  host.unicode = IsUnicodeVersion(record->version);
   PrintEvent(EventLine("module")
                  .Text("path", path)
                  .Int("version", record->version)
+                 .Word("mode", host.unicode ? "unicode" : "ansi")
                  .Text("description", record->description ? record->description : ""));
   record->mainWindow = HostWindow(HostWindowKind::Main);
   record->dllInstance = library;

@@ -7,12 +7,10 @@
 #include "playlist_summary.h"
 #include "progress.h"
 #include "terminal_text.h"
+#include "unicode_mode.h"
 
 namespace orvela::standin {
 namespace {
-
-// Titles of the module may reach "(" + a whole path + ")"; the real host offers more.
-constexpr int kTitleSize = 2048;
 
 std::string EntryPath(int index) {
   const StandinHost& host = Host();
@@ -32,6 +30,8 @@ bool ReportedPlaying() { return SetInfoCount() > Host().setinfoAtPlay; }
 // The module's titles are Shift-JIS; its default title "(PATH)" is the path as the
 // host gave it, in the system's code page.
 std::string ShownTitle(const std::string& title, const std::string& path) {
+  // The Unicode mode's titles are UTF-8 here, the default one included.
+  if (Host().unicode) return HumanUnicodeTitle(title);
   return title == "(" + path + ")" ? TerminalText(title) : TerminalTitle(title);
 }
 
@@ -73,7 +73,7 @@ bool StartEntry(int index) {
   }
   // Counted before Play: the module's thread may call SetInfo before Play has answered.
   long long setinfoBefore = SetInfoCount();
-  int result = host.module->Play(path.c_str());
+  int result = ModulePlay(index);
   PrintEvent(EventLine("play").Int("index", index).Text("path", path).Int("result", result));
   if (result != 0) {
     NoteRefused(&host.records, index, PlayAnsweredReason(result));
@@ -84,9 +84,8 @@ bool StartEntry(int index) {
   host.setinfoAtPlay = setinfoBefore;
   SetStatus(PlayStatus::Playing);
   // As the real host does after a start: the title of the file now playing.
-  char title[kTitleSize] = {};
   int infoLength = 0;
-  host.module->GetFileInfo(nullptr, title, &infoLength);
+  std::string title = ModuleTitle(-1, &infoLength);
   int length = host.module->GetLength();
   PrintEvent(EventLine("started").Int("index", index).Text("title", title).Int("length", length));
   PrintHuman("[" + std::to_string(index + 1) + "/" + std::to_string(host.playlist.size()) + "] " +
@@ -123,9 +122,8 @@ void DescribePlaylist() {
                      .Word("offered", "no"));
       continue;
     }
-    char title[kTitleSize] = {};
     int length = 0;
-    host.module->GetFileInfo(host.playlist[i].c_str(), title, &length);
+    std::string title = ModuleTitle(static_cast<int>(i), &length);
     PrintEvent(EventLine("entry")
                    .Int("index", static_cast<int64_t>(i))
                    .Text("path", host.playlist[i])

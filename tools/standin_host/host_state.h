@@ -32,6 +32,10 @@ struct StandinHost {
   std::atomic<void*> windows[3] = {};  // HWND by HostWindowKind: main, equaliser, playlist
   unsigned long windowThread = 0;     // the thread that owns the windows and calls Play
   std::vector<std::string> playlist;  // touched on the window thread only
+  // The module's record asked for the Unicode mode: paths go to it in UTF-16, the
+  // entries' own (from the wide command line) where there is one.
+  bool unicode = false;
+  std::vector<std::wstring> widePlaylist;
   int current = 0;
   std::vector<EntryRecord> records;   // by playlist index; window thread only
   long long setinfoAtPlay = 0;        // counts.setinfo just before the current entry's Play

@@ -22,6 +22,7 @@
 #include "script.h"
 #include "script_runner.h"
 #include "terminal_text.h"
+#include "unicode_mode.h"
 
 namespace orvela::standin {
 namespace {
@@ -72,12 +73,13 @@ int Run(int argc, char** argv) {
     Fail(error);
     std::fprintf(stderr,
                  "usage: standin_host [--script=STEPS] [--human] [--sample=MS] [--timeout=MS]\n"
-                 "                    [--no-autoplay] MODULE.dll [FILE ...]\n");
+                 "                    [--no-autoplay] [--unicode] MODULE.dll [FILE ...]\n");
     return kUsageError;
   }
   SetHumanOutput(host.options.human);
   UseUtf8Terminal(LocaleIsUtf8(host.options.terminalLocale));
   host.playlist = host.options.playlist;
+  ReadWidePlaylist();
   std::vector<ScriptStep> steps;
   if (!ParseScript(host.options.script, &steps, &error)) {
     Fail("bad script step: " + error);

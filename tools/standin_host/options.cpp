@@ -46,6 +46,8 @@ bool ParseHostArguments(const std::vector<std::string>& arguments, HostOptions* 
         optionsEnded = true;
       } else if (argument == "--human") {
         options->human = true;
+      } else if (argument == "--unicode") {
+        options->unicode = true;
       } else if (argument == "--no-autoplay") {
         options->autoplay = false;
       } else if (Value(argument, "script", &value)) {

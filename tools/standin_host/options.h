@@ -21,6 +21,7 @@ struct HostOptions {
   int32_t subclasserUntil = 0;
   std::vector<std::string> folders;  // --dir=PATH: added after the files, in name order
   std::string terminalLocale;        // --terminal-locale=NAME: the user's LC_CTYPE
+  bool unicode = false;              // --unicode: the module must offer the Unicode record
 };
 
 // false (with a reason) for an unknown option or a missing module path.

@@ -7,6 +7,7 @@
 #include "host_state.h"
 #include "host_windows.h"
 #include "script_runner.h"
+#include "unicode_mode.h"
 
 namespace orvela::standin {
 namespace {
@@ -161,11 +162,7 @@ bool RunStep(const ScriptStep& step) {
     }
   } else if (v == "infobox") {
     RunOnWindowThread([module] {
-      StandinHost& host = Host();
-      std::string path = host.current < static_cast<int>(host.playlist.size())
-                             ? host.playlist[host.current]
-                             : std::string();
-      int result = module->InfoBox(path.c_str(), HostWindow(HostWindowKind::Main));
+      int result = ModuleInfoBox(Host().current, HostWindow(HostWindowKind::Main));
       PrintEvent(EventLine("infobox").Int("result", result));
     });
   } else if (v == "volume") {

@@ -97,6 +97,7 @@ E2ePlayDirectory::E2ePlayDirectory(const E2ePlaySettings& settings, const std::s
   for (size_t i = 0; i < settings.pdxPaths.size(); ++i) {
     ini += IniLine("PDXPath_" + std::to_string(i), settings.pdxPaths[i]);
   }
+  for (const auto& key : settings.otherKeys) ini += IniLine(key.first, key.second);
   ready_ = programReady && driverSetting_.size() < 260 && WriteWholeFile(File("IN_Orvela.ini"), ini) &&
            CopyFileA(BuildBinPath("IN_Orvela.dll").c_str(), DllPath().c_str(), FALSE) != 0;
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hostapi/input_module.h"
@@ -28,6 +29,7 @@ struct E2ePlaySettings {
   // the setting begins with an unquoted path that has one.
   bool driverPathWithBlank = false;
   std::string driverOptions;  // more fixed options in the setting, after "/A2"
+  std::vector<std::pair<std::string, std::string>> otherKeys;  // any other keys, in order
 };
 
 // A fresh directory with IN_Orvela.dll (a copy of the built one) and IN_Orvela.ini

@@ -22,6 +22,20 @@ void Drain(HANDLE pipe, std::string* output) {
 }  // namespace
 
 StandinHostRun RunStandinHost(const std::string& arguments, unsigned timeoutMs) {
+  std::string commandLine = Quoted(StandinHostExe()) + " " + arguments;
+  int n = MultiByteToWideChar(CP_ACP, 0, commandLine.c_str(), -1, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n > 0 ? n : 1), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, commandLine.c_str(), -1, &wide[0], n);
+  return RunStandinHostCommand(wide.c_str(), timeoutMs);
+}
+
+StandinHostRun RunStandinHostWide(const std::wstring& arguments, unsigned timeoutMs) {
+  std::string exe = Quoted(StandinHostExe());
+  std::wstring commandLine(exe.begin(), exe.end());
+  return RunStandinHostCommand((commandLine + L" " + arguments).c_str(), timeoutMs);
+}
+
+StandinHostRun RunStandinHostCommand(const wchar_t* line, unsigned timeoutMs) {
   StandinHostRun run;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE readEnd = nullptr;
@@ -29,15 +43,15 @@ StandinHostRun RunStandinHost(const std::string& arguments, unsigned timeoutMs) 
   if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
 
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = writeEnd;
   startup.hStdError = writeEnd;
   PROCESS_INFORMATION info{};
-  std::string commandLine = Quoted(StandinHostExe()) + " " + arguments;
-  BOOL created = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+  std::wstring commandLine = line;
+  BOOL created = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
                                 nullptr, &startup, &info);
   CloseHandle(writeEnd);
   if (!created) {

@@ -18,5 +18,9 @@ struct StandinHostRun {
 // Runs "standin_host.exe" + " " + arguments (quote paths yourself; see Quoted) and
 // waits at most timeoutMs for it to end, reading its output meanwhile.
 StandinHostRun RunStandinHost(const std::string& arguments, unsigned timeoutMs = 60000);
+// The same with UTF-16 arguments, which reach the host's wide command line whole.
+StandinHostRun RunStandinHostWide(const std::wstring& arguments, unsigned timeoutMs = 60000);
+// The whole command line, the program's path included.
+StandinHostRun RunStandinHostCommand(const wchar_t* commandLine, unsigned timeoutMs = 60000);
 
 }  // namespace orvela::test

@@ -1,0 +1,37 @@
+// The Unicode host's UTF-16 paths as the ANSI paths everything below the entries takes:
+// the readers, the PDX search, the preparations and the driver's command line.
+#pragma once
+#include <cstddef>
+
+namespace orvela {
+
+// The system's short-name lookup, or a stand-in for it: answers as GetShortPathNameW
+// does (the length written, 0 when there is no short name, more than size when it does
+// not fit).
+using ShortNameLookup = unsigned long (*)(const wchar_t* path, wchar_t* shortPath,
+                                          unsigned long size);
+unsigned long SystemShortName(const wchar_t* path, wchar_t* shortPath, unsigned long size);
+
+enum class AnsiPathWay {
+  Exact,      // the ANSI code page holds the path as it is
+  ShortName,  // its short 8.3 form, which the ANSI code page holds
+  Copy,       // a copy in the scratch folder (playing only)
+  None,       // no ANSI path to the file
+};
+
+// The longest host path taken (UTF-16 units with the NUL): the host's own limit.
+constexpr size_t kHostPathUnits = 1024;
+
+// The path itself when the ANSI code page holds it exactly, else its short name.
+// ansiPath: kPathSize bytes, empty with None.
+AnsiPathWay AnsiPathForReading(const wchar_t* path, ShortNameLookup lookup, char* ansiPath);
+
+// For Play: as for reading, and where that finds none, a copy of the song in the scratch
+// folder under a scratch name, with its PDX bank copied beside it when the bank lies
+// beside the song (the song's name for it rewritten to the copy's). The copies of the
+// previous such Play go first. A song reached as it is or by its short name is copied
+// too when its bank lies beside it under a Shift-JIS name only the wide functions
+// find (a Japanese name on a Western system).
+AnsiPathWay AnsiPathForPlaying(const wchar_t* path, ShortNameLookup lookup, char* ansiPath);
+
+}  // namespace orvela

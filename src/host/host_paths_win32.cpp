@@ -1,0 +1,230 @@
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/host_paths.h"
+#include "formats/mdc_layout.h"
+#include "formats/mdx_file.h"
+#include "platform/bounded.h"
+#include "platform/code_page.h"
+#include "prepare/scratch.h"
+#include "settings/file_kind.h"
+
+namespace orvela {
+
+namespace {
+
+// The longest song or bank copied: far beyond any real MDX, MDC, PDX, NSF, SPC or GYM
+// file, and a bound on the memory a copy takes.
+constexpr DWORD kCopyLimit = 64u << 20;
+// The longest extension a copy keeps (the file kind goes by it).
+constexpr size_t kCopyExtensionMax = 15;
+
+// The ANSI form of a UTF-16 text, only when it turns back into exactly that text.
+bool ExactAnsi(const wchar_t* text, char* out, size_t size) {
+  BOOL usedDefault = FALSE;
+  int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, out,
+                              static_cast<int>(size), nullptr, &usedDefault);
+  if (n <= 0 || usedDefault) return false;
+  std::vector<wchar_t> back(static_cast<size_t>(n) * 2 + 1);
+  int m = MultiByteToWideChar(CP_ACP, 0, out, -1, back.data(), static_cast<int>(back.size()));
+  return m > 0 && std::wcscmp(back.data(), text) == 0;
+}
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/' || c == L':'; }
+
+// The directory of path, up to and including its last separator.
+std::wstring DirectoryPart(const std::wstring& path) {
+  size_t cut = 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (IsSeparator(path[i])) cut = i + 1;
+  }
+  return path.substr(0, cut);
+}
+
+// The extension as plain ASCII letters and digits, or empty.
+std::string AsciiExtension(const std::wstring& path) {
+  size_t dot = std::wstring::npos;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (IsSeparator(path[i])) dot = std::wstring::npos;
+    if (path[i] == L'.') dot = i;
+  }
+  if (dot == std::wstring::npos) return std::string();
+  std::string ext;
+  for (size_t i = dot + 1; i < path.size(); ++i) {
+    wchar_t c = path[i];
+    bool plain = (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+    if (!plain || ext.size() >= kCopyExtensionMax) return std::string();
+    ext += static_cast<char>(c);
+  }
+  return ext;
+}
+
+bool LoadWide(const std::wstring& path, std::vector<uint8_t>* bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD size = GetFileSize(file, nullptr);
+  bool ok = size != INVALID_FILE_SIZE && size <= kCopyLimit;
+  if (ok) {
+    bytes->resize(size);
+    DWORD got = 0;
+    ok = size == 0 || (ReadFile(file, bytes->data(), size, &got, nullptr) && got == size);
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+// A scratch file of the pattern holding bytes; its path stays in slot.
+bool WriteCopy(char* slot, const std::string& pattern, const std::vector<uint8_t>& bytes) {
+  File file = CreateScratchFile(slot, pattern.c_str());
+  if (!file.IsOpen()) return false;
+  if (!WriteWhole(file, bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+    DeletePath(slot);
+    slot[0] = '\0';
+    return false;
+  }
+  return true;
+}
+
+// The file name of a scratch path, after the temporary directory.
+const char* FileNameOf(const char* path) {
+  const char* name = path;
+  for (const char* p = path; *p; ++p) {
+    if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+  }
+  return name;
+}
+
+// The bank beside the song, found as the driver would look beside it: the name as the
+// song gives it, then with ".PDX". The song's name for it is Shift-JIS, whatever the
+// system's code page, matched here against the folder's UTF-16 names.
+bool LoadBankBeside(const std::wstring& songPath, const uint8_t* name, size_t nameLength,
+                    std::vector<uint8_t>* bank) {
+  if (nameLength == 0 || nameLength >= kPathSize) return false;
+  std::vector<char16_t> units(nameLength);
+  size_t n = DecodeText(kShiftJisCodePage, name, nameLength, units.data(), units.size());
+  if (n == 0) return false;
+  std::wstring candidate = DirectoryPart(songPath);
+  candidate.append(reinterpret_cast<const wchar_t*>(units.data()), n);
+  return LoadWide(candidate, bank) || LoadWide(candidate + L".PDX", bank);
+}
+
+bool MdxBankName(const std::vector<uint8_t>& song, size_t* at, size_t* length) {
+  MdxParts parts;
+  if (!SplitMdx(ByteView(song.data(), song.size()), &parts)) return false;
+  *at = static_cast<size_t>(parts.pdxName.data - song.data());
+  *length = parts.pdxName.size;
+  return true;
+}
+
+bool MdcBankName(const std::vector<uint8_t>& song, size_t* at, size_t* length) {
+  ByteView image(song.data(), song.size());
+  MdcHeader header;
+  ByteView name;
+  if (!ReadMdcHeader(image, &header) || !MdcPdxName(image, header, &name)) return false;
+  *at = header.pdxName;
+  *length = name.size;
+  return true;
+}
+
+// The song names the bank's copy instead of the bank. An MDX song takes a name of any
+// length; an MDC song's name lies among offsets that must not move, so the copy's name
+// (without ".pdx", which the search adds) goes over it only when it fits.
+bool RenameBank(FileKind kind, std::vector<uint8_t>* song, size_t at, size_t length,
+                const char* bankCopy) {
+  std::string name = FileNameOf(bankCopy);
+  if (kind == FileKind::Mdx) {
+    song->erase(song->begin() + at, song->begin() + at + length);
+    song->insert(song->begin() + at, name.begin(), name.end());
+    return true;
+  }
+  name = name.substr(0, name.rfind('.'));
+  if (name.size() > length) return false;
+  std::memset(song->data() + at, 0, length);
+  std::memcpy(song->data() + at, name.data(), name.size());
+  return true;
+}
+
+// Where the song is read as it is or by its short name, the search beside it looks for
+// the bank by the song's bytes for its name, read in the system's code page. A bank
+// whose Shift-JIS name that code page cannot hold lies there all the same, and only
+// the wide functions find it: then the song and the bank go as copies.
+bool BankOnlyWideFinds(const wchar_t* path, const char* ansiPath) {
+  std::wstring songPath = path;
+  std::string ext = AsciiExtension(songPath);
+  FileKind kind = KindOfPath(("song." + ext).c_str());
+  std::vector<uint8_t> song;
+  if ((kind != FileKind::Mdx && kind != FileKind::Mdc) || !LoadWide(songPath, &song)) return false;
+  size_t at = 0;
+  size_t length = 0;
+  bool named = (kind == FileKind::Mdx && MdxBankName(song, &at, &length)) ||
+               (kind == FileKind::Mdc && MdcBankName(song, &at, &length));
+  if (!named || length == 0 || length >= kPathSize) return false;
+  std::string beside(ansiPath, FileNameOf(ansiPath) - ansiPath);
+  beside.append(reinterpret_cast<const char*>(song.data() + at), length);
+  if (GetFileAttributesA(beside.c_str()) != INVALID_FILE_ATTRIBUTES ||
+      GetFileAttributesA((beside + ".PDX").c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return false;
+  }
+  std::vector<uint8_t> bank;
+  return LoadBankBeside(songPath, song.data() + at, length, &bank);
+}
+
+bool CopyForDriver(const wchar_t* path, char* ansiPath) {
+  std::wstring songPath = path;
+  std::string ext = AsciiExtension(songPath);
+  std::vector<uint8_t> song;
+  if (ext.empty() || !LoadWide(songPath, &song)) return false;
+  FileKind kind = KindOfPath(("song." + ext).c_str());
+  size_t at = 0;
+  size_t length = 0;
+  bool named = (kind == FileKind::Mdx && MdxBankName(song, &at, &length)) ||
+               (kind == FileKind::Mdc && MdcBankName(song, &at, &length));
+  std::vector<uint8_t> bank;
+  if (named && LoadBankBeside(songPath, song.data() + at, length, &bank) &&
+      WriteCopy(CopyBankScratchSlot, "%scopy_%d.pdx", bank) &&
+      !RenameBank(kind, &song, at, length, CopyBankScratchSlot)) {
+    DeleteCopyScratch();
+  }
+  if (!WriteCopy(CopySongScratchSlot, "%scopy_%d." + ext, song)) {
+    DeleteCopyScratch();
+    return false;
+  }
+  return CopyText(ansiPath, kPathSize, CopySongScratchSlot);
+}
+
+}  // namespace
+
+unsigned long SystemShortName(const wchar_t* path, wchar_t* shortPath, unsigned long size) {
+  return GetShortPathNameW(path, shortPath, size);
+}
+
+AnsiPathWay AnsiPathForReading(const wchar_t* path, ShortNameLookup lookup, char* ansiPath) {
+  ansiPath[0] = '\0';
+  if (!path || path[0] == L'\0') return AnsiPathWay::None;
+  if (ExactAnsi(path, ansiPath, kPathSize)) return AnsiPathWay::Exact;
+  wchar_t shortPath[kHostPathUnits];
+  unsigned long n = lookup ? lookup(path, shortPath, kHostPathUnits) : 0;
+  if (n > 0 && n < kHostPathUnits && ExactAnsi(shortPath, ansiPath, kPathSize)) {
+    return AnsiPathWay::ShortName;
+  }
+  ansiPath[0] = '\0';
+  return AnsiPathWay::None;
+}
+
+AnsiPathWay AnsiPathForPlaying(const wchar_t* path, ShortNameLookup lookup, char* ansiPath) {
+  DeleteCopyScratch();
+  AnsiPathWay way = AnsiPathForReading(path, lookup, ansiPath);
+  if (way != AnsiPathWay::None) {
+    if (BankOnlyWideFinds(path, ansiPath) && CopyForDriver(path, ansiPath)) return AnsiPathWay::Copy;
+    return way;
+  }
+  if (CopyForDriver(path, ansiPath)) return AnsiPathWay::Copy;
+  ansiPath[0] = '\0';
+  return AnsiPathWay::None;
+}
+
+}  // namespace orvela

@@ -1,0 +1,132 @@
+#include <windows.h>
+
+#include <atomic>
+#include <cwchar>
+#include <vector>
+
+#include "host/entries.h"
+#include "host/module_configuration.h"
+#include "host/unicode_entries.h"
+#include "hostapi/input_module.h"
+#include "info/file_info.h"
+#include "platform/bounded.h"
+#include "playback/playback.h"
+#include "prepare/scratch.h"
+#include "settings/file_kind.h"
+
+namespace orvela {
+
+namespace {
+
+// Written by Play while it holds the playback, read by GetFileInfo with no path, as
+// CurrentFile is.
+wchar_t HostFile[kHostPathUnits];
+std::atomic<ShortNameLookup> PlayLookup{&SystemShortName};
+
+// The largest file described from memory when it has no ANSI path: far beyond any song.
+constexpr DWORD kImageLimit = 64u << 20;
+
+const char16_t* Units(const wchar_t* text) { return reinterpret_cast<const char16_t*>(text); }
+
+// The kind by the extension, which is ASCII for every kind the module knows.
+FileKind KindOfWidePath(const wchar_t* path) {
+  char ascii[kPathSize];
+  size_t n = 0;
+  for (const wchar_t* p = path; *p && n + 1 < sizeof ascii; ++p) {
+    ascii[n++] = *p < 0x80 ? static_cast<char>(*p) : '_';
+  }
+  ascii[n] = '\0';
+  return KindOfPath(ascii);
+}
+
+// A file the ANSI side cannot open is read here, whole, with the wide functions.
+void DescribeUnreachable(const Configuration& configuration, const wchar_t* path, wchar_t* title,
+                         int* lengthMs) {
+  auto* wideTitle = reinterpret_cast<char16_t*>(title);
+  size_t capacity = title ? kUnicodeTitleUnits : 0;
+  std::vector<uint8_t> bytes;
+  bool read = false;
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    DWORD size = GetFileSize(file, nullptr);
+    if (size != INVALID_FILE_SIZE && size <= kImageLimit) {
+      bytes.resize(size);
+      DWORD got = 0;
+      read = size == 0 || (ReadFile(file, bytes.data(), size, &got, nullptr) && got == size);
+    }
+    CloseHandle(file);
+  }
+  if (!read) {
+    // The answers of a file that cannot be opened.
+    DescribeFileWide(configuration.songLengths, configuration.tagCodePage, "", Units(path),
+                     wideTitle, capacity, lengthMs);
+    return;
+  }
+  DescribeImageWide(configuration.songLengths, configuration.tagCodePage, KindOfWidePath(path),
+                    ByteView(bytes.data(), bytes.size()), Units(path), wideTitle, capacity,
+                    lengthMs);
+}
+
+bool ResolvePlayPath(const void* hostPath, char* ansiPath) {
+  auto* path = static_cast<const wchar_t*>(hostPath);
+  if (wcsnlen(path, kHostPathUnits) >= kHostPathUnits) return false;
+  std::wcscpy(HostFile, path);
+  return AnsiPathForPlaying(path, PlayLookup.load(), ansiPath) != AnsiPathWay::None;
+}
+
+}  // namespace
+
+const wchar_t* CurrentHostFile() { return HostFile; }
+
+void DescribeHostPath(const Configuration& configuration, const wchar_t* path,
+                      ShortNameLookup lookup, wchar_t* title, int* lengthMs) {
+  bool locked = TakeInfoLockBounded();
+  char ansiPath[kPathSize] = "";
+  wchar_t current[kHostPathUnits];
+  if (!path || path[0] == L'\0') {
+    // What plays: the ANSI path Play went on with, which reads the same bytes, and the
+    // host's own path for the default title.
+    CopyTextCut(ansiPath, sizeof ansiPath, CurrentFile);
+    wcsncpy(current, HostFile, kHostPathUnits - 1);
+    current[kHostPathUnits - 1] = L'\0';
+    DescribeFileWide(configuration.songLengths, configuration.tagCodePage, ansiPath,
+                     Units(current), reinterpret_cast<char16_t*>(title),
+                     title ? kUnicodeTitleUnits : 0, lengthMs);
+  } else if (AnsiPathForReading(path, lookup, ansiPath) != AnsiPathWay::None) {
+    DescribeFileWide(configuration.songLengths, configuration.tagCodePage, ansiPath, Units(path),
+                     reinterpret_cast<char16_t*>(title), title ? kUnicodeTitleUnits : 0,
+                     lengthMs);
+  } else {
+    DescribeUnreachable(configuration, path, title, lengthMs);
+  }
+  if (locked) InfoLock.Release();
+}
+
+int PlayHostPathWith(const Configuration& configuration, const wchar_t* path,
+                     ShortNameLookup lookup) {
+  // Play takes the lookup only once it holds the playback; one Play runs at a time.
+  PlayLookup.store(lookup);
+  int result = PlayHostPath(configuration, path, &ResolvePlayPath);
+  PlayLookup.store(&SystemShortName);
+  return result;
+}
+
+void GetFileInfoUnicode(const wchar_t* path, wchar_t* title, int* lengthMs) {
+  DescribeHostPath(ModuleConfiguration, path, &SystemShortName, title, lengthMs);
+}
+
+int InfoBoxUnicode(const wchar_t*, void* parent) { return InfoBox(nullptr, parent); }
+
+int IsOurFileUnicode(const wchar_t*) { return 0; }
+
+int PlayUnicode(const wchar_t* path) {
+  return PlayHostPathWith(ModuleConfiguration, path, &SystemShortName);
+}
+
+void QuitUnicode() {
+  Quit();
+  DeleteCopyScratch();
+}
+
+}  // namespace orvela

@@ -1,0 +1,35 @@
+// The real host's Unicode mode for input modules (its versions 5.3 and later): the
+// record's version field carries the flag 0x0F000000, and then the paths of IsOurFile,
+// Play, InfoBox and GetFileInfo and GetFileInfo's title (2048 units) are UTF-16. The
+// host decides by the record's flag alone.
+#pragma once
+#include <string>
+
+namespace orvela::standin {
+
+constexpr int kUnicodeRecordFlag = 0x0F000000;
+constexpr int kUnicodeTitleUnits = 2048;
+
+// Whether a record of this version is the Unicode one.
+bool IsUnicodeVersion(int version);
+
+// The playlist's files as the wide command line holds them (UTF-16, as the user gave
+// them), for the Unicode mode; the ANSI argv would have lost what the system's code
+// page cannot hold.
+void ReadWidePlaylist();
+
+// The module's calls for a playlist path (ANSI, as the host keeps it) or the entry's
+// wide path, in the record's mode. Titles come back as the module gives them in the
+// ANSI mode, and as UTF-8 in the Unicode mode.
+int ModulePlay(int index);
+std::string ModuleTitle(int index, int* length);  // index -1: GetFileInfo(NULL, ...)
+int ModuleInfoBox(int index, void* parent);
+
+// A title of the Unicode mode (UTF-8) for the human view: as it is on a UTF-8
+// terminal, else in the system's code page.
+std::string HumanUnicodeTitle(const std::string& utf8);
+
+std::wstring WidenAnsi(const std::string& text);
+std::string Utf8Of(const std::wstring& text);
+
+}  // namespace orvela::standin
