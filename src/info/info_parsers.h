@@ -25,7 +25,8 @@ void MdcTitleFrom(ByteView text, TitleText& title);
 // NSF: the name field, then " (song/count)" with currentSong and the header's count.
 void NsfTitleFrom(ByteView head, int currentSong, TitleText& title);
 
-// SPC: from the ID666 text tag, which has no magic that is tested.
+// SPC: from the ID666 text tag of a file that starts with the SPC signature; a file
+// without it gives nothing.
 void SpcTitleFrom(ByteView tag, TitleText& title);
 void SpcLengthFrom(ByteView tag, int* lengthMs);
 

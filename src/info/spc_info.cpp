@@ -14,12 +14,25 @@ constexpr size_t kFieldBytes = 32;
 constexpr size_t kSecondsAt = 0xA9;
 constexpr size_t kSecondsBytes = 3;
 constexpr uint32_t kTagBytes = kSecondsAt + kSecondsBytes;
+// Every SPC file starts with this text; anything else named .spc is no SPC file and
+// gets the defaults, as any file that is not of its format.
+constexpr char kSignature[] = "SNES-SPC700 Sound File Data";
+constexpr size_t kSignatureBytes = sizeof kSignature - 1;
 // The binary form's play time is taken for real only from 1 second to 8190.
 constexpr uint32_t kBinarySecondsMax = 8190;
 
 // The tag's digits are compared as signed characters: bytes 0x80..0xFF count as
 // below '0'. Nothing tests against '9', so 'A' reads as the digit 17.
 bool BelowZeroDigit(uint8_t byte) { return static_cast<signed char>(byte) < '0'; }
+
+bool HasSignature(ByteView tag) {
+  const uint8_t* text = tag.At(0, kSignatureBytes);
+  if (!text) return false;
+  for (size_t i = 0; i < kSignatureBytes; ++i) {
+    if (text[i] != static_cast<uint8_t>(kSignature[i])) return false;
+  }
+  return true;
+}
 
 void SpcTextLengthFrom(ByteView tag, int* lengthMs) {
   const uint8_t* digits = tag.At(kSecondsAt, kSecondsBytes);
@@ -34,6 +47,7 @@ void SpcTextLengthFrom(ByteView tag, int* lengthMs) {
 }  // namespace
 
 void SpcTitleFrom(ByteView tag, TitleText& title) {
+  if (!HasSignature(tag)) return;
   AppendFieldText(title, tag.Slice(kGameAt, kFieldBytes));
   AppendBracketedField(title, tag.Slice(kSongAt, kFieldBytes));
 }
@@ -41,6 +55,7 @@ void SpcTitleFrom(ByteView tag, TitleText& title) {
 // The text reading first, exactly as it stands; only where it finds no length (it
 // would give the default) do the bytes count as the binary form.
 void SpcLengthFrom(ByteView tag, int* lengthMs) {
+  if (!HasSignature(tag)) return;
   int text = 0;
   SpcTextLengthFrom(tag, &text);
   if (text != 0) {
@@ -56,7 +71,7 @@ void DescribeSpc(const char* path, const SongLengthSettings&, TitleText* title, 
   if (!title && !lengthMs) return;
   File file = File::Open(path, FileMode::ReadShareRead);
   if (!file.IsOpen()) return;
-  // The file has no magic that is tested; one read takes the whole text tag.
+  // One read takes the signature and the whole text tag.
   uint8_t buffer[kTagBytes];
   ByteView tag = ReadHead(file, buffer, sizeof buffer);
   if (title) SpcTitleFrom(tag, *title);

@@ -183,6 +183,15 @@ TEST_F(DescribeFileTest, SpcTitlesAndLengthsComeFromTheTextTag) {
        300000},
       {"cut before the song", "n.spc", Cut(SpcFile("S", "G", "12\0"), 0x2E), kDefaultTitle,
        300000},
+      // No SPC file without its signature: an MDX song or any other file named .spc gets
+      // the defaults, whatever lies where the tag would be.
+      {"no signature", "o.spc", WithByte(SpcFile("S", "G", "12\0"), 0, 'X'), kDefaultTitle,
+       300000},
+      {"signature one letter off", "p.spc", WithByte(SpcFile("S", "G", "12\0"), 26, 'A'),
+       kDefaultTitle, 300000},
+      {"cut inside the signature", "q.spc", Cut(SpcFile("S", "G", "12\0"), 26), kDefaultTitle,
+       300000},
+      {"signature alone", "r.spc", Cut(SpcFile("S", "G", "12\0"), 27), kDefaultTitle, 300000},
   };
   for (const auto& c : cases) Check(c);
 }

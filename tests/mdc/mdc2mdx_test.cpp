@@ -20,21 +20,33 @@ namespace {
 // the scratch slots as empty as it found them.
 class Mdc2MdxTest : public PrepareTest {
  protected:
-  // Runs the converter in-process and keeps what it said.
+  // Runs the converter in-process and keeps what it said and what it wrote out.
   int Run(std::vector<std::string> args) {
     std::vector<const char*> argv = {"mdc2mdx"};
     for (const std::string& a : args) argv.push_back(a.c_str());
     std::string log = temp_ / "messages.txt";
-    std::FILE* messages = std::fopen(log.c_str(), "w");
+    std::string said = temp_ / "out.txt";
+    std::FILE* messages = std::fopen(log.c_str(), "wb");
+    std::FILE* out = std::fopen(said.c_str(), "wb");
     EXPECT_NE(nullptr, messages);
-    int status = tools::RunMdc2Mdx(static_cast<int>(argv.size()), argv.data(), messages);
+    EXPECT_NE(nullptr, out);
+    int status = tools::RunMdc2Mdx(static_cast<int>(argv.size()), argv.data(), out, messages);
     std::fclose(messages);
-    Bytes said;
-    ReadFileBytes(log, &said);
-    messages_.assign(said.begin(), said.end());
+    std::fclose(out);
+    messages_ = Text(log);
+    out_ = Text(said);
+    std::remove(log.c_str());
+    std::remove(said.c_str());
     return status;
   }
 
+  static std::string Text(const std::string& path) {
+    Bytes bytes;
+    ReadFileBytes(path, &bytes);
+    return std::string(bytes.begin(), bytes.end());
+  }
+
+  std::string out_;
   std::string messages_;
 };
 
@@ -69,15 +81,124 @@ TEST_F(Mdc2MdxTest, WritesTheTranslationBesideTheInputKeepingThePdxName) {
   EXPECT_STREQ("", MdcScratchSlot);
 }
 
-TEST_F(Mdc2MdxTest, WritesANamedOutputAndReplacesWhatWasThere) {
+TEST_F(Mdc2MdxTest, ReplacesAnExistingOutputOnlyWhenForced) {
   std::string input = temp_ / "in.mdc";
   std::string output = temp_ / "out.mdx";
-  WriteFileBytes(input, MdcFile(SongNaming("")));
-  WriteFileBytes(output, Bytes(5000, 0xEE));
-  ASSERT_EQ(tools::kMdc2MdxConverted, Run({input, output})) << messages_;
-  Bytes mdx = Contents(output);
-  EXPECT_EQ("", CheckMdxStructure(mdx));
-  EXPECT_LT(mdx.size(), 5000u);
+  Bytes mdc = MdcFile(SongNaming(""));
+  WriteFileBytes(input, mdc);
+  const Bytes users(5000, 0xEE);  // a user's own MDX of the same name
+  WriteFileBytes(output, users);
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    bool replaced;
+  } cases[] = {
+      {"named output, not forced", {input, output}, tools::kMdc2MdxFailed, false},
+      {"output beside the input, not forced", {input}, tools::kMdc2MdxFailed, false},
+      {"named output, forced", {"--force", input, output}, tools::kMdc2MdxConverted, true},
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes(output, users);
+    WriteFileBytes(temp_ / "in.mdx", users);
+    EXPECT_EQ(c.status, Run(c.args)) << c.name << ": " << messages_;
+    std::string target = c.args.size() == 1 ? temp_ / "in.mdx" : output;
+    if (c.replaced) {
+      EXPECT_EQ(HexOf(TranslatedSong(mdc).mdx), HexOf(Contents(target))) << c.name;
+      EXPECT_EQ("", messages_) << c.name;
+      EXPECT_EQ("wrote " + target + "\n", out_) << c.name;
+    } else {
+      EXPECT_TRUE(Contents(target) == users) << c.name;
+      EXPECT_EQ("mdc2mdx: " + target + ": exists already; --force replaces it\n", messages_)
+          << c.name;
+      EXPECT_EQ("", out_) << c.name;
+    }
+  }
+}
+
+TEST_F(Mdc2MdxTest, AFolderInPlaceOfTheOutputIsRefusedAndForcedGivesTheSystemsReason) {
+  std::string input = temp_ / "song.mdc";
+  WriteFileBytes(input, MdcFile(SongNaming("bank")));
+  std::string folder = Directory("song.mdx");
+  folder.pop_back();  // as a user names it, without the separator
+  // A folder cannot be written as a file, not even by root.
+  EXPECT_EQ(tools::kMdc2MdxFailed, Run({input}));
+  EXPECT_EQ("mdc2mdx: " + folder + ": exists already; --force replaces it\n", messages_);
+  EXPECT_EQ(tools::kMdc2MdxFailed, Run({"--force", input}));
+  std::string start = "mdc2mdx: " + folder + ": cannot be written: ";
+  ASSERT_EQ(0u, messages_.find(start)) << messages_;
+  std::string reason = messages_.substr(start.size());
+#ifdef _WIN32
+  // The system's words, in the language of its locale.
+  EXPECT_GT(reason.size(), 2u) << messages_;
+  EXPECT_EQ(std::string::npos, reason.find("system error")) << messages_;
+#else
+  EXPECT_EQ("is a directory\n", reason);
+#endif
+  EXPECT_EQ("", out_);
+  EXPECT_FALSE(FileExists(temp_ / "song.mdx" + std::string(1, Separator()) + "song.mdx"));
+}
+
+TEST_F(Mdc2MdxTest, SeveralInputsAreEachConvertedBesideThemselves) {
+  Bytes a = MdcFile(SongNaming("a"));
+  Bytes b = MdcFile(SongNaming("b"));
+  std::string first = temp_.Write("first.mdc", a);
+  std::string second = temp_.Write("second.MDC", b);
+  std::string notMdc = temp_.Write("not.mdc", BytesOf("MDX\x1A and no MDC song at all........"));
+  std::string missing = temp_ / "missing.mdc";
+  std::string third = temp_.Write("third", b);  // no extension: third.mdx
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> written;  // in order
+    std::vector<std::string> failed;   // the paths the failure lines name, in order
+  } cases[] = {
+      {"two MDC inputs", {first, second}, tools::kMdc2MdxConverted,
+       {temp_ / "first.mdx", temp_ / "second.mdx"}, {}},
+      {"a failure does not stop the others", {notMdc, first, missing, second},
+       tools::kMdc2MdxFailed, {temp_ / "first.mdx", temp_ / "second.mdx"}, {notMdc, missing}},
+      {"three names, the last without .mdc", {first, second, third}, tools::kMdc2MdxConverted,
+       {temp_ / "first.mdx", temp_ / "second.mdx", temp_ / "third.mdx"}, {}},
+      {"two names, the second no MDC name: input and output", {first, temp_ / "named.mdx"},
+       tools::kMdc2MdxConverted, {temp_ / "named.mdx"}, {}},
+      {"two names, the second without extension: input and output", {second, temp_ / "plain"},
+       tools::kMdc2MdxConverted, {temp_ / "plain"}, {}},
+      {"one input", {second}, tools::kMdc2MdxConverted, {temp_ / "second.mdx"}, {}},
+  };
+  for (const auto& c : cases) {
+    for (const char* old : {"first.mdx", "second.mdx", "third.mdx", "named.mdx", "plain"}) {
+      std::remove((temp_ / old).c_str());
+    }
+    EXPECT_EQ(c.status, Run(c.args)) << c.name << ": " << messages_;
+    std::string lines;
+    for (const std::string& w : c.written) lines += "wrote " + w + "\n";
+    EXPECT_EQ(lines, out_) << c.name;
+    for (const std::string& w : c.written) {
+      EXPECT_EQ("", CheckMdxStructure(Contents(w))) << c.name << ": " << w;
+    }
+    std::vector<std::string> failures;
+    for (size_t at = 0; at < messages_.size();) {
+      size_t end = messages_.find('\n', at);
+      failures.push_back(messages_.substr(at, end - at));
+      at = end + 1;
+    }
+    ASSERT_EQ(c.failed.size(), failures.size()) << c.name << ": " << messages_;
+    for (size_t i = 0; i < failures.size(); ++i) {
+      EXPECT_EQ(0u, failures[i].find("mdc2mdx: " + c.failed[i] + ": ")) << failures[i];
+    }
+  }
+  EXPECT_FALSE(FileExists(temp_ / "not.mdx"));
+  EXPECT_FALSE(FileExists(temp_ / "missing.mdx"));
+}
+
+TEST_F(Mdc2MdxTest, QuietWritesNoLinesButStillSaysWhatFailed) {
+  std::string good = temp_.Write("good.mdc", MdcFile(SongNaming("bank")));
+  std::string missing = temp_ / "missing.mdc";
+  EXPECT_EQ(tools::kMdc2MdxFailed, Run({"--quiet", good, missing}));
+  EXPECT_EQ("", out_);
+  EXPECT_EQ("mdc2mdx: " + missing + ": cannot be read\n", messages_);
+  EXPECT_EQ("", CheckMdxStructure(Contents(temp_ / "good.mdx")));
 }
 
 TEST_F(Mdc2MdxTest, DefaultOutputNames) {
@@ -118,7 +239,7 @@ TEST_F(Mdc2MdxTest, RefusesWhatItCannotConvertWithAMessageAndNoOutput) {
       {"63 bytes", {tiny}, temp_ / "tiny.mdx", "not an MDC file"},
       {"missing input", {temp_ / "missing.mdc"}, temp_ / "missing.mdx", "cannot be read"},
       {"too large", {huge}, temp_ / "huge.mdx", "16-bit offsets"},
-      {"unwritable output", {good, temp_ / ("no-such-dir" + std::string(1, Separator()) + "out.mdx")}, "", "cannot be written"},
+      {"unwritable output", {good, temp_ / ("no-such-dir" + std::string(1, Separator()) + "out.mdx")}, "", "cannot be written: "},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(tools::kMdc2MdxFailed, Run(c.args)) << c.name;
@@ -137,9 +258,12 @@ TEST_F(Mdc2MdxTest, NeverOverwritesItsOwnInput) {
   // An MDC song named .mdx would get its own name as the default output.
   std::string misnamed = temp_ / "song.mdx";
   WriteFileBytes(misnamed, mdc);
-  std::string sameByAnotherPath = temp_.Path() + "." + Separator() + "song.mdc";
+  std::string sameByAnotherPath = temp_.Path() + "." + Separator() + "song.mdx";
+  // Not even --force makes it overwrite the song it reads. (Two names ending in .mdc
+  // are two inputs; an output is named by a second name that does not.)
   for (const auto& args : std::vector<std::vector<std::string>>{
-           {input, input}, {misnamed}, {input, sameByAnotherPath}}) {
+           {misnamed, misnamed}, {misnamed}, {misnamed, sameByAnotherPath},
+           {"--force", misnamed}, {"--force", misnamed, sameByAnotherPath}}) {
     EXPECT_EQ(tools::kMdc2MdxFailed, Run(args)) << args.back();
     EXPECT_NE(std::string::npos, messages_.find("is the input itself")) << messages_;
   }
@@ -147,11 +271,38 @@ TEST_F(Mdc2MdxTest, NeverOverwritesItsOwnInput) {
   EXPECT_TRUE(Contents(misnamed) == mdc);
 }
 
-TEST_F(Mdc2MdxTest, AsksForItsArguments) {
-  EXPECT_EQ(tools::kMdc2MdxUsage, Run({}));
-  EXPECT_NE(std::string::npos, messages_.find("usage: mdc2mdx INPUT.mdc [OUTPUT.mdx]"));
-  EXPECT_EQ(tools::kMdc2MdxUsage, Run({"a", "b", "c"}));
-  EXPECT_EQ(tools::kMdc2MdxUsage, Run({""}));
+TEST_F(Mdc2MdxTest, HelpGoesToStandardOutputAndUsageErrorsToMessages) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    bool help;  // usage on standard output, nothing else
+  } cases[] = {
+      {{"--help"}, tools::kMdc2MdxConverted, true},
+      {{"-h"}, tools::kMdc2MdxConverted, true},
+      {{"--bogus", "a.mdc"}, tools::kMdc2MdxUsage, false},
+      {{}, tools::kMdc2MdxUsage, false},
+      {{"--"}, tools::kMdc2MdxUsage, false},
+      {{""}, tools::kMdc2MdxUsage, false},
+      {{"--force"}, tools::kMdc2MdxUsage, false},
+  };
+  for (const auto& c : cases) {
+    std::string shown = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(c.status, Run(c.args)) << shown;
+    const std::string& usage = c.help ? out_ : messages_;
+    EXPECT_EQ("", c.help ? messages_ : out_) << shown;
+    if (!c.help) {
+      EXPECT_EQ(0u, usage.find("mdc2mdx: ")) << shown << ": " << usage;
+    }
+    EXPECT_NE(std::string::npos, usage.find("usage: mdc2mdx [--force] [--quiet] INPUT.mdc [OUTPUT.mdx]"))
+        << shown;
+    // The usage names every option.
+    for (const char* option : {"--force", "--quiet", "--help", "-h", "--version", "--"}) {
+      EXPECT_NE(std::string::npos, usage.find(option)) << shown << ": " << option;
+    }
+  }
+  // After "--" a name that looks like an option is an input.
+  EXPECT_EQ(tools::kMdc2MdxFailed, Run({"--", "--missing.mdc"}));
+  EXPECT_EQ("mdc2mdx: --missing.mdc: cannot be read\n", messages_);
 }
 
 }  // namespace

@@ -18,6 +18,13 @@ struct ProgramRun {
 ProgramRun RunBuiltProgram(const std::string& name, const std::vector<std::string>& args,
                            const std::string& scratchDirectory);
 
+#ifdef _WIN32
+// The same with a raw command line after the program's name, in UTF-16, as a user
+// types it into cmd.exe: quotes and wildcards exactly as given.
+ProgramRun RunBuiltProgramWide(const std::string& name, const std::wstring& arguments,
+                               const std::string& scratchDirectory);
+#endif
+
 // The system's half of it (program_run_posix.cpp, program_run_win32.cpp): runs the
 // program with its standard output and error going into the two files; false when it
 // could not be started.

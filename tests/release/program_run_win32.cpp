@@ -33,22 +33,23 @@ std::string Argument(const std::string& text) {
 
 }  // namespace
 
-bool RunBuiltProgramToFiles(const std::string& name, const std::vector<std::string>& args,
-                            const std::string& outPath, const std::string& errPath,
-                            int* exitCode) {
+namespace {
+
+// Starts the command line with the two files as its standard output and error and
+// waits for it; false when it could not be started.
+bool RunToFiles(std::wstring commandLine, const std::string& outPath, const std::string& errPath,
+                int* exitCode) {
   HANDLE out = CreateOutputFile(outPath);
   HANDLE err = CreateOutputFile(errPath);
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = out;
   startup.hStdError = err;
-  std::string commandLine = Argument(BuildBinPath(name + ".exe"));
-  for (const std::string& arg : args) commandLine += " " + Argument(arg);
   PROCESS_INFORMATION info{};
   BOOL created = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-                 CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                 CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
                                 nullptr, &startup, &info);
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
   if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
@@ -63,6 +64,36 @@ bool RunBuiltProgramToFiles(const std::string& name, const std::vector<std::stri
   if (GetExitCodeProcess(info.hProcess, &code)) *exitCode = static_cast<int>(code);
   CloseHandle(info.hProcess);
   return true;
+}
+
+std::wstring Wide(const std::string& ansi) {
+  int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &wide[0], n);
+  return wide;
+}
+
+}  // namespace
+
+bool RunBuiltProgramToFiles(const std::string& name, const std::vector<std::string>& args,
+                            const std::string& outPath, const std::string& errPath,
+                            int* exitCode) {
+  std::string commandLine = Argument(BuildBinPath(name + ".exe"));
+  for (const std::string& arg : args) commandLine += " " + Argument(arg);
+  return RunToFiles(Wide(commandLine), outPath, errPath, exitCode);
+}
+
+ProgramRun RunBuiltProgramWide(const std::string& name, const std::wstring& arguments,
+                               const std::string& scratchDirectory) {
+  ProgramRun run;
+  std::string outPath = scratchDirectory + "program.out";
+  std::string errPath = scratchDirectory + "program.err";
+  std::wstring commandLine = Wide(Argument(BuildBinPath(name + ".exe"))) + L" " + arguments;
+  run.started = RunToFiles(commandLine, outPath, errPath, &run.exitCode);
+  std::string bytes;
+  if (run.started && ReadWholeFile(outPath, &bytes)) run.out = bytes;
+  if (run.started && ReadWholeFile(errPath, &bytes)) run.err = bytes;
+  return run;
 }
 
 }  // namespace orvela::test

@@ -1,25 +1,45 @@
-// mdc2mdx: converts a user's MDC song into an MDX file with the module's own
-// translation, keeping the PDX name as the song gives it.
+// mdc2mdx: converts a user's MDC songs into MDX files with the module's own
+// translation, keeping the PDX name as the song gives it, never overwriting a file
+// unless told to.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "tool_arguments.h"
 
 namespace orvela::tools {
 
 enum Mdc2MdxStatus {
   kMdc2MdxConverted = 0,
-  kMdc2MdxFailed = 1,  // not an MDC file, unreadable, unwritable, too large, own input
+  kMdc2MdxFailed = 1,  // some song not converted: unreadable, not MDC, too large, own
+                       // input, existing or unwritable output
   kMdc2MdxUsage = 2,
 };
 
-// mdc2mdx INPUT.mdc [OUTPUT.mdx]: the output defaults to the input's path with the
-// extension .mdx. Messages go to messages (one line each).
-int RunMdc2Mdx(int argc, const char* const* argv, std::FILE* messages);
+// mdc2mdx [--force] [--quiet] INPUT.mdc [OUTPUT.mdx] | INPUT.mdc...: exactly two names
+// of which the second does not end in ".mdc" are an input and its output; any other
+// list is a list of inputs, each converted beside itself with the extension .mdx. One
+// line per written file goes to out (none with --quiet), one line per failure to
+// messages; a failure does not stop the others.
+int RunMdc2Mdx(const std::vector<ToolArgument>& arguments, std::FILE* out, std::FILE* messages);
+// The same with arguments as bytes of the system's encoding.
+int RunMdc2Mdx(int argc, const char* const* argv, std::FILE* out, std::FILE* messages);
 
 // The input's path with its extension replaced by ".mdx" (added when it has none).
 std::string DefaultMdxPath(const std::string& input);
 
 // True when both paths name the same existing file.
 bool SameFile(const std::string& a, const std::string& b);
+
+// The system's half (output_file_posix.cpp, output_file_win32.cpp).
+// True when something (a file, a folder) has that name.
+bool PathExists(const std::string& path);
+enum class WriteOutcome { Written, AlreadyExists, Failed };
+// Writes bytes as the file path: a new file only, unless replace. On failure nothing of
+// this write is left behind and reason holds the system's words for it.
+WriteOutcome WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                             bool replace, std::string* reason);
 
 }  // namespace orvela::tools

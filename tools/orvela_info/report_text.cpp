@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
-#include "utf8_text.h"
+#include "cp932_text.h"
 
 namespace orvela::tools {
 
 namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
 
 // A JSON string of UTF-8 text: quotes, backslashes and control characters escaped.
 std::string JsonString(const std::string& utf8) {
@@ -15,7 +17,7 @@ std::string JsonString(const std::string& utf8) {
     if (c == '"' || c == '\\') {
       s += '\\';
       s += static_cast<char>(c);
-    } else if (c < 0x20) {
+    } else if (c < 0x20 || c == 0x7F) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", c);
       s += escape;
@@ -27,11 +29,10 @@ std::string JsonString(const std::string& utf8) {
 }
 
 std::string HexOf(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
   std::string hex;
   for (unsigned char c : bytes) {
-    hex += kDigits[c >> 4];
-    hex += kDigits[c & 15];
+    hex += kHexDigits[c >> 4];
+    hex += kHexDigits[c & 15];
   }
   return hex;
 }
@@ -45,23 +46,51 @@ std::string MinutesAndSeconds(int lengthMs) {
   return text;
 }
 
+std::string EscapeControlBytes(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", c);
+      out += escape;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 std::string TitleAsUtf8(const FileReport& report) {
-  if (report.title == "(" + report.path + ")") return "(" + PathToUtf8(report.path) + ")";
+  if (report.title == "(" + report.path.bytes + ")") return "(" + report.path.utf8 + ")";
   return Cp932ToUtf8(report.title);
+}
+
+std::string LastColumn(const FileReport& report, bool utf8) {
+  if (report.pdxName) {
+    return "pdx=" + (utf8 ? Cp932ToUtf8(*report.pdxName) : *report.pdxName) +
+           (report.pdxFound ? " found" : " missing");
+  }
+  if (report.songs) return "songs=" + std::to_string(*report.songs);
+  return "";
 }
 
 std::string TabLine(const FileReport& report, bool utf8) {
   std::string title = utf8 ? TitleAsUtf8(report) : report.title;
-  std::string path = utf8 ? PathToUtf8(report.path) : report.path;
+  std::string path = utf8 ? report.path.utf8 : report.path.bytes;
   return MinutesAndSeconds(report.lengthMs) + "\t" + std::to_string(report.lengthMs) + "\t" +
-         title + "\t" + path + "\n";
+         EscapeControlBytes(title) + "\t" + EscapeControlBytes(path) + "\t" +
+         EscapeControlBytes(LastColumn(report, utf8)) + "\n";
 }
 
 std::string JsonLine(const FileReport& report) {
-  return "{\"path\":" + JsonString(PathToUtf8(report.path)) +
-         ",\"title\":" + JsonString(TitleAsUtf8(report)) +
+  std::string pdx = report.pdxName ? JsonString(Cp932ToUtf8(*report.pdxName)) : "null";
+  std::string found = report.pdxName ? (report.pdxFound ? "true" : "false") : "null";
+  std::string songs = report.songs ? std::to_string(*report.songs) : "null";
+  return "{\"path\":" + JsonString(report.path.utf8) + ",\"path_hex\":\"" +
+         HexOf(report.path.bytes) + "\",\"title\":" + JsonString(TitleAsUtf8(report)) +
          ",\"title_hex\":\"" + HexOf(report.title) +
-         "\",\"length_ms\":" + std::to_string(report.lengthMs) + "}\n";
+         "\",\"length_ms\":" + std::to_string(report.lengthMs) + ",\"pdx\":" + pdx +
+         ",\"pdx_found\":" + found + ",\"songs\":" + songs + "}\n";
 }
 
 }  // namespace orvela::tools

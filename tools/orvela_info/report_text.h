@@ -10,16 +10,30 @@ namespace orvela::tools {
 // "m:ss": whole minutes (any number of them) and seconds, the milliseconds cut off.
 std::string MinutesAndSeconds(int lengthMs);
 
+// Every byte below 0x20 and 0x7F as \xHH (two capital hex digits), so that whatever a
+// title or name holds, one file stays one line. No byte of a double-byte character is
+// such a byte (trail bytes start at 0x40 and skip 0x7F), so characters stay whole, a
+// trail byte 0x5C included; a backslash itself stands as it is, so Windows paths read
+// as paths.
+std::string EscapeControlBytes(const std::string& text);
+
 // The title as UTF-8. The module's default title is the path in parentheses, and a
 // path is in the system's own encoding, not in code page 932 like the formats' texts.
 std::string TitleAsUtf8(const FileReport& report);
 
-// length m:ss, length in ms, title, path; tab-separated, ended by "\n". With utf8 the
-// title and path are converted for a UTF-8 terminal, else printed as they are.
+// The last column: "pdx=NAME found" or "pdx=NAME missing" for a song that names a bank,
+// "songs=N" for an NSF file, empty otherwise. NAME in UTF-8 when utf8.
+std::string LastColumn(const FileReport& report, bool utf8);
+
+// length m:ss, length in ms, title, path, the last column; tab-separated, ended by
+// "\n", control bytes escaped. With utf8 the texts are converted for a UTF-8 terminal
+// (or a console), else printed as their bytes.
 std::string TabLine(const FileReport& report, bool utf8);
 
-// {"path":…,"title":…,"title_hex":…,"length_ms":…} and "\n"; text fields in UTF-8,
-// title_hex the title's bytes as the module gave them.
+// {"path":…,"path_hex":…,"title":…,"title_hex":…,"length_ms":…,"pdx":…,"pdx_found":…,
+// "songs":…} and "\n": valid UTF-8 whatever the bytes; the _hex fields hold the bytes
+// as the module was handed them and as it gave them; pdx, pdx_found and songs are null
+// where they do not apply.
 std::string JsonLine(const FileReport& report);
 
 }  // namespace orvela::tools

@@ -1,0 +1,100 @@
+#include "profile_reader.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace orvela::tools {
+
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' ||
+         c == '\x1A';
+}
+
+std::string Trimmed(const std::string& text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringCase(const std::string& a, const char* b) {
+  size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Profile ParseProfile(const std::string& text) {
+  Profile profile;
+  profile.sections.push_back(ProfileSection{});  // the nameless one
+  size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  while (start <= text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = Trimmed(text.substr(start, end - start));
+    start = end + 1;
+    if (line.empty()) continue;
+    if (line[0] == '[') {
+      size_t close = line.rfind(']');
+      if (close != std::string::npos) {
+        profile.sections.push_back(ProfileSection{line.substr(1, close - 1), {}});
+        continue;
+      }
+      // No closing bracket: an ordinary line.
+    }
+    ProfileEntry entry;
+    size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+      entry.key = line;
+    } else {
+      entry.key = Trimmed(line.substr(0, equals));
+      entry.hasValue = true;
+      entry.value = Trimmed(line.substr(equals + 1));
+    }
+    profile.sections.back().entries.push_back(entry);
+  }
+  return profile;
+}
+
+bool LoadProfile(const std::string& path, Profile* profile) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return false;
+  *profile = ParseProfile(text);
+  return true;
+}
+
+int ReadProfileString(const Profile& profile, const char* section, const char* key,
+                      const char* defaultValue, char* buffer, unsigned size) {
+  if (size == 0) return 0;
+  std::string value = defaultValue ? defaultValue : "";
+  // Only the first section of the name is searched, as the system's reader does.
+  for (const ProfileSection& s : profile.sections) {
+    if (&s == &profile.sections.front() || !EqualIgnoringCase(s.name, section)) continue;
+    for (const ProfileEntry& entry : s.entries) {
+      if (!EqualIgnoringCase(entry.key, key)) continue;
+      if (entry.hasValue) value = entry.value;
+      break;
+    }
+    break;
+  }
+  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
+    value = value.substr(1, value.size() - 2);
+  }
+  if (value.size() >= size) value.resize(size - 1);
+  std::memcpy(buffer, value.c_str(), value.size() + 1);
+  return static_cast<int>(value.size());
+}
+
+}  // namespace orvela::tools

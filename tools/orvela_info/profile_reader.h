@@ -1,0 +1,47 @@
+// An INI file read the way the Windows profile reader (GetPrivateProfileStringA) reads
+// it, on any system: orvela-info takes the settings of a user's INI file as the module
+// would at load.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace orvela::tools {
+
+struct ProfileEntry {
+  std::string key;
+  bool hasValue = false;  // a line without '=' is a key without a value
+  std::string value;
+};
+
+struct ProfileSection {
+  std::string name;
+  std::vector<ProfileEntry> entries;
+};
+
+// The file's sections and keys in file order, as the profile reader keeps them:
+// - lines end at LF or CR; blanks (space, tab, vertical tab, form feed, CR and the end
+//   of file mark 0x1A) around a line, a key and a value do not count;
+// - "[name]" starts a section (the name runs to the line's last ']'); lines before the
+//   first section belong to a nameless one;
+// - a line key=value is a key; a line holding no '=' is a key without a value;
+// - nothing else is special: a line starting with ';' is a key whose name starts with
+//   ';' (so no key asked for matches it), and a ';' after a value is part of the value.
+// A UTF-8 byte order mark at the start is skipped; the bytes are kept as they are.
+struct Profile {
+  std::vector<ProfileSection> sections;
+};
+
+Profile ParseProfile(const std::string& text);
+
+// False when the file cannot be read.
+bool LoadProfile(const std::string& path, Profile* profile);
+
+// One key as GetPrivateProfileStringA answers it: the first section of that name and
+// in it the first key of that name, both compared without regard to ASCII case; the
+// default when either is missing or the key has no value. A value enclosed in a pair of
+// the same quotes (' or ") loses them. The answer is cut to size - 1 bytes and ended
+// with a NUL; the result is the number of bytes copied.
+int ReadProfileString(const Profile& profile, const char* section, const char* key,
+                      const char* defaultValue, char* buffer, unsigned size);
+
+}  // namespace orvela::tools
