@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "info/file_info.h"
+#include "info/mdx_length.h"
 #include "platform/platform.h"
 #include "settings/configuration.h"
 #include "support/fixture_files.h"
@@ -27,7 +28,7 @@ constexpr int kTimedMdxFiles = 1000;
 constexpr int kDistinctMdxSongs = 50;
 constexpr int kTimedLoops = 2;
 // The goal for a timed MDX song: at most this many times the floor's time per file.
-constexpr double kTimedMdxGoal = 25;
+constexpr double kTimedMdxGoal = 10;
 
 // The generated files live as long as the program; the folder goes with them at exit.
 struct Playlist {
@@ -36,6 +37,7 @@ struct Playlist {
   std::vector<std::string> mixed;
   std::vector<std::string> packedGymx;
   std::vector<std::string> timedMdx;
+  std::vector<InfoBytes> timedSongs;  // the distinct timed songs, in memory
   int shortestMs = 0;
   int longestMs = 0;
 };
@@ -71,6 +73,7 @@ Playlist::Playlist() {
     shape.loopSteps = 6300;
     songs.push_back(GenerateMdxSong(static_cast<uint32_t>(i + 1), shape));
   }
+  timedSongs = songs;
   for (int i = 0; i < kTimedMdxFiles; ++i) {
     timedMdx.push_back(folder.Write("timed" + std::to_string(i) + ".mdx", songs[i % kDistinctMdxSongs]));
   }
@@ -131,6 +134,20 @@ void MeasureTimedSongs(Playlist& playlist) {
     if (i == 0 || length > playlist.longestMs) playlist.longestMs = length;
   }
 }
+// The walk alone, from song bytes in memory: what the length costs beyond the file's
+// reads.
+void WalkTimedSongs(benchmark::State& state) {
+  const auto& songs = ThePlaylist().timedSongs;
+  for (auto _ : state) {
+    for (const auto& song : songs) {
+      int length = 0;
+      MdxSongLengthMs(ByteView(song.data(), song.size()), kTimedLoops, 0, &length);
+      benchmark::DoNotOptimize(length);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(songs.size()));
+}
+
 void GetFileInfoPackedGymx(benchmark::State& state) {
   DescribePlaylist(state, ThePlaylist().packedGymx, kLengthsOff);
 }
@@ -139,6 +156,7 @@ BENCHMARK(OpenAndRead128)->Unit(benchmark::kMillisecond);
 BENCHMARK(GetFileInfoMixed)->Unit(benchmark::kMillisecond);
 BENCHMARK(GetFileInfoPackedGymx)->Unit(benchmark::kMillisecond);
 BENCHMARK(GetFileInfoTimedMdx)->Unit(benchmark::kMillisecond);
+BENCHMARK(WalkTimedSongs)->Unit(benchmark::kMicrosecond);
 
 // Keeps the files-per-second figures so the comparison with the floor can be printed:
 // each benchmark's own run, or the median when it is repeated.
@@ -168,6 +186,7 @@ int main(int argc, char** argv) {
   double mixed = reporter.rates["GetFileInfoMixed"];
   double packed = reporter.rates["GetFileInfoPackedGymx"];
   double timed = reporter.rates["GetFileInfoTimedMdx"];
+  double walked = reporter.rates["WalkTimedSongs"];
   if (floor > 0 && mixed > 0) {
     std::printf("\nfloor (open + read 128 bytes): %.0f files/s\n", floor);
     std::printf("GetFileInfo, mixed playlist:   %.0f files/s, %.2f times the floor's time"
@@ -183,6 +202,10 @@ int main(int argc, char** argv) {
                   " the floor's time (goal: at most %.0f): %s\n",
                   kTimedLoops, playlist.shortestMs / 1000.0, playlist.longestMs / 1000.0, timed,
                   times, kTimedMdxGoal, times <= kTimedMdxGoal ? "met" : "NOT met");
+    }
+    if (walked > 0) {
+      std::printf("of which the walk alone, in memory: %.1f us per song, %.2f times the floor's"
+                  " time\n", 1e6 / walked, floor / walked);
     }
   }
   benchmark::Shutdown();

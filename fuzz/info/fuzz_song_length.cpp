@@ -8,11 +8,21 @@
 // walk at each limit whatever its value, so every limit is still reached, from inputs
 // the fuzzer can afford: a few reads of the most commands one may take, a few thousand
 // steps while a fade runs.
+//
+// Every length (or the lack of one) must also be the plain step-by-step reference
+// sequencer's on the same bytes, whatever the walker read ahead or counted instead of
+// reading; the reference takes bodies as they lie, so LZX-packed ones are left to the
+// checks above.
 #include <cstdint>
+#include <optional>
+#include <vector>
 
+#include "formats/lzx.h"
+#include "formats/mdx_file.h"
 #include "info/song_length.h"
 #include "settings/configuration.h"
 #include "shared/fuzz_check.h"
+#include "support/mdx_reference_sequencer.h"
 
 namespace {
 
@@ -36,5 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SongLengthFrom(ByteView(data, size), nullptr, lengths, kFuzzLimits, &length);
   fz::Check(length == -1 || (length >= 0 && length <= longestMs + lengths.fadeMs));
   fz::Check(lengths.loops != 0 || length == -1);
+
+  MdxParts parts;
+  if (lengths.loops != 0 && SplitMdx(ByteView(data, size), &parts) && LzxUnpackedSize(parts.body) == 0) {
+    const test::ReferenceLimits limits{kFuzzLimits.commandsPerRead, kFuzzLimits.commandsInAll,
+                                       kFuzzLimits.songUnits};
+    std::optional<int> expected = test::ReferenceMdxLengthMs(std::vector<uint8_t>(data, data + size),
+                                                             lengths.loops, lengths.fadeMs, limits);
+    fz::Check(expected ? length == *expected : length == -1);
+  }
   return 0;
 }

@@ -68,10 +68,18 @@ bool MdxSongLengthMs(ByteView mdxFile, int loops, int fadeMs, const MdxWalkLimit
   MdxParts parts;
   if (!SplitMdx(mdxFile, &parts)) return false;
   size_t bodyOffset = mdxFile.size - parts.body.size;
-  MdxWalk walk;
-  walk.limits = limits;
-  if (!CopySong(parts, &walk.song) || !StartWalk(bodyOffset, &walk)) return false;
-  MdxWalkResult result = RunMdxWalk(walk, loops);
+  // Read ahead first; a walk that gives up that way may have given up only for reading
+  // ahead, so it is walked again, step by step, from a fresh copy.
+  MdxWalkResult result;
+  for (bool readAhead : {true, false}) {
+    MdxWalk walk;
+    walk.limits = limits;
+    walk.readAhead = readAhead;
+    if (!CopySong(parts, &walk.song) || !StartWalk(bodyOffset, &walk)) return false;
+    MarkTrackRegions(walk);
+    result = RunMdxWalk(walk, loops);
+    if (result.end != MdxWalkEnd::GaveUp) break;
+  }
   if (result.end == MdxWalkEnd::GaveUp) return false;
   *lengthMs = UnitsToMs(result.units) + (result.end == MdxWalkEnd::LoopsReached ? fadeMs : 0);
   return true;

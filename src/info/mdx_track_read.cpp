@@ -3,68 +3,18 @@
 // the sync flags and the fade. Commands that only shape the sound are stepped over.
 #include <cstdint>
 
+#include "formats/mdx_commands.h"
+#include "info/mdx_length_bytes.h"
 #include "info/mdx_walk.h"
 
 namespace orvela {
+
+using namespace mdx_walk;
 
 namespace {
 
 // An ended track goes on reading a rest of 128 steps and its end, over and over.
 constexpr uint32_t kEndedTrackRest = 128;
-constexpr uint8_t kTimerBRegister = 0x12;
-constexpr uint8_t kTrackFlagCount = 16;
-
-enum class Command { Continue, ReadEnds, Fails };
-
-// Operand bytes of the commands from 0xE0 on that only shape the sound (-1: any other
-// command). They stand between most notes, and a look here is cheaper for them than
-// the table of all commands.
-constexpr int8_t kSoundOperands[32] = {
-    -1, -1, -1, -1, -1, -1, -1, -1,  // E0 ... E7
-    -1, 1,  -1, -1, -1, 1,  -1, -1,  // E8 ... EF: E9, ED
-    1,  -1, 2,  2,  -1, -1, -1, 0,   // F0 ... F7: F0, F2, F3, F7
-    1,  0,  0,  1,  1,  1,  -1, -1,  // F8 ... FF: F8, F9, FA, FB, FC, FD
-};
-
-uint16_t TrackBit(int t) { return static_cast<uint16_t>(1u << t); }
-
-// The song's bytes from one track's place on; every byte asked for is checked against
-// the song's end, and a jump against both ends.
-struct SongCursor {
-  uint8_t* song;
-  size_t size;
-  size_t at;
-
-  bool Byte(uint8_t* out) {
-    if (at >= size) return false;
-    *out = song[at++];
-    return true;
-  }
-  bool Word(uint32_t* out) {
-    if (at > size || size - at < 2) return false;
-    *out = (uint32_t{song[at]} << 8) | song[at + 1];
-    at += 2;
-    return true;
-  }
-  bool Skip(size_t count) {
-    if (count > size - at) return false;
-    at += count;
-    return true;
-  }
-  // A byte elsewhere in the song, by offset (negative offsets are outside too).
-  uint8_t* ByteAt(int64_t offset) {
-    if (offset < 0 || static_cast<uint64_t>(offset) >= size) return nullptr;
-    return &song[static_cast<size_t>(offset)];
-  }
-  bool JumpTo(int64_t offset) {
-    if (offset < 0 || static_cast<uint64_t>(offset) >= size) return false;
-    at = static_cast<size_t>(offset);
-    return true;
-  }
-};
-
-// Jump words count back from the byte behind them: 0x10000 - w bytes.
-int64_t Back(uint32_t word) { return 0x10000 - int64_t{word}; }
 
 void JoinLateTracks(MdxWalk& walk) {
   if (walk.trackCount <= kMdxFirstTracks) return;
@@ -113,16 +63,19 @@ Command SetCounter(MdxWalk& walk, int t, uint32_t steps) {
 
 // Another track's counter (E7 04): one whose turn in this step is still to come counts
 // down in it already. A held track reads at once when freed, whatever its counter; a
-// late track that has not joined keeps it until it does.
-void SetCounterOf(MdxWalk& walk, int t, uint32_t steps) {
-  if (walk.waiting & TrackBit(t)) return;
+// late track that has not joined keeps it until it does. A track that reads ahead has
+// already read past the counter it would change: the walk gives up, to be walked again
+// without reading ahead.
+Command SetCounterOf(MdxWalk& walk, int t, uint32_t steps) {
+  if (walk.waiting & TrackBit(t)) return Command::Continue;
   if (t >= kMdxFirstTracks && !walk.joined) {
     walk.tracks[t].heldCounter = steps;
-    return;
+    return Command::Continue;
   }
+  if (walk.readAhead && t != walk.turn && !(walk.ended & TrackBit(t))) return Command::Fails;
   if (t <= walk.turn) {
     walk.readsAt[t] = walk.step + steps;
-    return;
+    return Command::Continue;
   }
   walk.readsAt[t] = walk.step + steps - 1;
   if (steps == 1) {
@@ -130,53 +83,14 @@ void SetCounterOf(MdxWalk& walk, int t, uint32_t steps) {
   } else {
     walk.readingNow &= static_cast<uint16_t>(~TrackBit(t));
   }
-}
-
-// F6 n 00: the third byte is the repeat's working counter, set to n as it starts.
-Command RepeatStart(SongCursor& cursor) {
-  uint8_t count = 0;
-  if (!cursor.Byte(&count)) return Command::Fails;
-  uint8_t* counter = cursor.ByteAt(static_cast<int64_t>(cursor.at));
-  if (!counter) return Command::Fails;
-  *counter = count;
-  cursor.at += 1;
   return Command::Continue;
-}
-
-// F5 w: the counter behind the matching F6 n counts down; the repeat goes round again
-// unless it reached 0.
-Command RepeatEnd(SongCursor& cursor) {
-  uint32_t word = 0;
-  if (!cursor.Word(&word)) return Command::Fails;
-  int64_t start = static_cast<int64_t>(cursor.at) - Back(word);
-  uint8_t* counter = cursor.ByteAt(start - 1);
-  if (!counter) return Command::Fails;
-  *counter = static_cast<uint8_t>(*counter - 1);
-  if (*counter == 0) return Command::Continue;
-  return cursor.JumpTo(start) ? Command::Continue : Command::Fails;
-}
-
-// F4 w: w leads forward to the word of the matching F5; on the repeat's last pass (its
-// counter at 1) the rest of the repeat is left out.
-Command RepeatEscape(SongCursor& cursor) {
-  uint32_t word = 0;
-  if (!cursor.Word(&word)) return Command::Fails;
-  int64_t endWordAt = static_cast<int64_t>(cursor.at) + word;
-  const uint8_t* high = cursor.ByteAt(endWordAt);
-  const uint8_t* low = cursor.ByteAt(endWordAt + 1);
-  if (!high || !low) return Command::Fails;
-  int64_t start = endWordAt + 2 - Back((uint32_t{*high} << 8) | *low);
-  const uint8_t* counter = cursor.ByteAt(start - 1);
-  if (!counter) return Command::Fails;
-  if (*counter != 1) return Command::Continue;
-  return cursor.JumpTo(endWordAt + 2) ? Command::Continue : Command::Fails;
 }
 
 // F1 00 ends the track; F1 w (w from 0x0100 on) jumps back and counts a loop.
 Command LoopOrEnd(MdxWalk& walk, int t, SongCursor& cursor) {
   uint8_t high = 0;
   if (!cursor.Byte(&high)) return Command::Fails;
-  if (high == 0) return EndOfTrack(walk, t);
+  if (high == kMdxEndMark) return EndOfTrack(walk, t);
   uint8_t low = 0;
   if (!cursor.Byte(&low)) return Command::Fails;
   if (!cursor.JumpTo(static_cast<int64_t>(cursor.at) - Back((uint32_t{high} << 8) | low))) {
@@ -186,31 +100,7 @@ Command LoopOrEnd(MdxWalk& walk, int t, SongCursor& cursor) {
   return Command::Continue;
 }
 
-Command SkipOperands(SongCursor& cursor, size_t count) {
-  return cursor.Skip(count) ? Command::Continue : Command::Fails;
-}
-
-// EC, EB, EA: one byte to switch the LFO off or on, or five to set it.
-Command Lfo(SongCursor& cursor) {
-  uint8_t first = 0;
-  if (!cursor.Byte(&first)) return Command::Fails;
-  return first >= 0x80 ? Command::Continue : SkipOperands(cursor, 4);
-}
-
 Command Execute(MdxWalk& walk, int t, SongCursor& cursor, uint8_t command);
-
-// The commands from 0xE0 on that E7 04 may carry for another track: none of them ends a read, jumps, or
-// touches the reading track's own state, so they do there what they do anywhere.
-bool Carriable(uint8_t command) {
-  switch (command) {
-    case 0xFF: case 0xFE: case 0xEC: case 0xEB: case 0xEA: case 0xEF: case 0xE8: case 0xF6:
-    case 0xFD: case 0xFC: case 0xFB: case 0xFA: case 0xF9: case 0xF8: case 0xF7: case 0xF3:
-    case 0xF2: case 0xF0: case 0xED: case 0xE9:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // E7 04 t x ...: sets track t's counter (x a rest or note length) or carries one of the
 // commands it may carry; anything else leaves the song untimed.
@@ -218,53 +108,54 @@ Command ForOtherTrack(MdxWalk& walk, int t, SongCursor& cursor) {
   uint8_t target = 0;
   uint8_t command = 0;
   if (!cursor.Byte(&target) || !cursor.Byte(&command)) return Command::Fails;
-  if (target >= kMdxTrackCount) return Command::Fails;
-  if (command < 0x80) {
-    SetCounterOf(walk, target, uint32_t{command} + 1);
-    return Command::Continue;
-  }
-  if (command < 0xE0) {
+  if (target >= kMdxCommandTracks) return Command::Fails;
+  if (command <= kMdxRestLast) return SetCounterOf(walk, target, uint32_t{command} + 1);
+  if (command <= kMdxNoteLast) {
     uint8_t length = 0;
     if (!cursor.Byte(&length)) return Command::Fails;
-    SetCounterOf(walk, target, uint32_t{length} + 1);
-    return Command::Continue;
+    return SetCounterOf(walk, target, uint32_t{length} + 1);
   }
-  return Carriable(command) ? Execute(walk, t, cursor, command) : Command::Fails;
+  // None of the commands it may carry ends a read, jumps, or touches the reading
+  // track's own state, so they do there what they do anywhere.
+  return MdxCommand(command).carriable ? Execute(walk, t, cursor, command) : Command::Fails;
 }
 
 Command Extended(MdxWalk& walk, int t, SongCursor& cursor) {
   uint8_t sub = 0;
   if (!cursor.Byte(&sub)) return Command::Fails;
+  const MdxCommandRow& row = MdxExtendedCommand(sub);
   uint8_t operand = 0;
-  switch (sub) {
-    case 0x01:
+  switch (row.timing) {
+    case MdxTiming::Fade:
       if (!cursor.Byte(&operand)) return Command::Fails;
       StartFade(walk, operand);
       return Command::Continue;
-    case 0x02:
-      return SkipOperands(cursor, 6);
-    case 0x03: case 0x06:
-      return SkipOperands(cursor, 1);
-    case 0x04:
+    case MdxTiming::ForTrack:
       return ForOtherTrack(walk, t, cursor);
-    case 0x05:
+    case MdxTiming::Wait:
       if (!cursor.Byte(&operand)) return Command::Fails;
       return SetCounter(walk, t, uint32_t{operand} + 1);
-    default:  // 00, and 07 onward
+    case MdxTiming::TrackEnd:
       return EndOfTrack(walk, t);
+    default:  // settings for the sound: E7 and the sub-command are taken
+      return SkipOperands(cursor, row.bytes - 2u);
   }
 }
 
-// A command from 0xE0 on (rests and notes are taken by the read itself).
+// A command from 0xE0 on (rests and notes are taken by the read itself), by what its
+// row says it does to timing.
 Command Execute(MdxWalk& walk, int t, SongCursor& cursor, uint8_t command) {
-  switch (command) {
-    case 0xF5:
+  const MdxCommandRow& row = MdxCommand(command);
+  switch (row.timing) {
+    case MdxTiming::None:
+      return row.length == MdxLength::Lfo ? Lfo(cursor) : SkipOperands(cursor, row.bytes - 1u);
+    case MdxTiming::RepeatEnd:
       return RepeatEnd(cursor);
-    case 0xF4:
+    case MdxTiming::RepeatEscape:
       return RepeatEscape(cursor);
-    case 0xF1:
+    case MdxTiming::EndOrLoop:
       return LoopOrEnd(walk, t, cursor);
-    case 0xEE:
+    case MdxTiming::SyncWait:
       if (walk.flags & TrackBit(t)) {
         walk.flags &= static_cast<uint16_t>(~TrackBit(t));
         return Command::Continue;
@@ -272,39 +163,31 @@ Command Execute(MdxWalk& walk, int t, SongCursor& cursor, uint8_t command) {
       walk.waiting |= TrackBit(t);
       walk.readsAt[t] = kMdxNoStep;
       return Command::ReadEnds;
-    case 0xE7:
+    case MdxTiming::Extended:
       return Extended(walk, t, cursor);
-    case 0xE0: case 0xE1: case 0xE2: case 0xE3: case 0xE4: case 0xE5: case 0xE6:
+    case MdxTiming::TrackEnd:
       return EndOfTrack(walk, t);
-    case 0xFF:
+    case MdxTiming::TimerB:
       return cursor.Byte(&walk.timerB) ? Command::Continue : Command::Fails;
-    case 0xFE: {
+    case MdxTiming::OpmWrite: {
       uint8_t reg = 0;
       uint8_t value = 0;
       if (!cursor.Byte(&reg) || !cursor.Byte(&value)) return Command::Fails;
-      if (reg == kTimerBRegister) walk.timerB = value;
+      if (reg == kMdxTimerBRegister) walk.timerB = value;
       return Command::Continue;
     }
-    case 0xFD: case 0xFC: case 0xFB: case 0xF8: case 0xF0: case 0xED: case 0xE9:
-      return SkipOperands(cursor, 1);
-    case 0xFA: case 0xF9: case 0xF7:
-      return Command::Continue;
-    case 0xF3: case 0xF2:
-      return SkipOperands(cursor, 2);
-    case 0xEC: case 0xEB: case 0xEA:
-      return Lfo(cursor);
-    case 0xF6:
+    case MdxTiming::RepeatStart:
       return RepeatStart(cursor);
-    case 0xEF: {
+    case MdxTiming::SyncSend: {
       uint8_t target = 0;
       if (!cursor.Byte(&target)) return Command::Fails;
-      if (target < kTrackFlagCount) walk.flags |= TrackBit(target);
+      if (target < kMdxCommandTracks) walk.flags |= TrackBit(target);
       return Command::Continue;
     }
-    case 0xE8:
+    case MdxTiming::JoinTracks:
       JoinLateTracks(walk);
       return Command::Continue;
-    default:  // none left: every byte from 0xE0 on is a command
+    default:  // rests, notes and E7's sub-commands never come here
       return Command::Fails;
   }
 }
@@ -319,38 +202,72 @@ void EndTrack(MdxWalk& walk, int t) {
   walk.readsAt[t] = walk.step + kEndedTrackRest;
 }
 
-bool ReadTrack(MdxWalk& walk, int t) {
+namespace {
+
+enum class ReadPart { Ended, HandedOver, Fails };
+
+// The read of track t at the walk's step, up to its end; reading ahead, only up to the
+// first command behind what others see that the track takes ahead (HandedOver: its
+// place and the commands taken so far stand in the track).
+ReadPart ReadInStep(MdxWalk& walk, int t) {
   MdxTrack& track = walk.tracks[t];
-  SongCursor cursor{walk.song.data(), walk.song.size(), track.position};
+  SongCursor cursor = CursorOf(walk, track);
   const MdxWalkLimits& limits = walk.limits;
   uint64_t allowed = limits.commandsInAll > walk.commands ? limits.commandsInAll - walk.commands : 0;
   if (allowed > limits.commandsPerRead) allowed = limits.commandsPerRead;
-  for (uint64_t inRead = 1; inRead <= allowed; ++inRead) {
+  for (uint64_t inRead = track.takenInRead + 1; inRead <= allowed; ++inRead) {
+    const size_t at = cursor.at;
     uint8_t command = 0;
-    if (!cursor.Byte(&command)) return false;
+    if (!cursor.Byte(&command)) return ReadPart::Fails;
+    if (walk.readAhead && TakenAhead(command)) {
+      track.position = at;
+      track.takenInRead = inRead - 1;
+      walk.readsAt[t] = walk.step;
+      return ReadPart::HandedOver;
+    }
     Command done = Command::ReadEnds;
     // Most reads end at their first command, a note or a rest: taken here, before the
     // table of the others.
-    if (command < 0x80) {
+    if (command <= kMdxRestLast) {
       SetCounter(walk, t, uint32_t{command} + 1);
-    } else if (command < 0xE0) {
+    } else if (command <= kMdxNoteLast) {
       uint8_t length = 0;
-      if (!cursor.Byte(&length)) return false;
+      if (!cursor.Byte(&length)) return ReadPart::Fails;
       SetCounter(walk, t, uint32_t{length} + 1);
-    } else if (kSoundOperands[command - 0xE0] >= 0) {
-      if (!cursor.Skip(static_cast<size_t>(kSoundOperands[command - 0xE0]))) return false;
+    } else if (kSoundOperands.operands[command - kMdxEndFirst] >= 0) {
+      if (!cursor.Skip(static_cast<size_t>(kSoundOperands.operands[command - kMdxEndFirst]))) {
+        return ReadPart::Fails;
+      }
       continue;
     } else {
       done = Execute(walk, t, cursor, command);
     }
-    if (done == Command::Fails) return false;
+    if (done == Command::Fails) return ReadPart::Fails;
     if (done == Command::ReadEnds) {
       track.position = cursor.at;
+      track.takenInRead = 0;
       walk.commands += inRead;
-      return true;
+      return ReadPart::Ended;
     }
   }
-  return false;
+  return ReadPart::Fails;
+}
+
+}  // namespace
+
+bool ReadTrack(MdxWalk& walk, int t) {
+  for (;;) {
+    const ReadPart part = ReadInStep(walk, t);
+    if (part == ReadPart::Fails) return false;
+    if (part == ReadPart::Ended) {
+      if (!walk.readAhead || ((walk.waiting | walk.ended) & TrackBit(t))) return true;
+      return ReadAhead(walk, t);
+    }
+    if (!ReadAhead(walk, t)) return false;
+    // Reading ahead stopped in this same read, at something others see: it is done
+    // here, in its step.
+    if (walk.readsAt[t] != walk.step) return true;
+  }
 }
 
 }  // namespace orvela
