@@ -185,11 +185,11 @@ bool CopyForDriver(const wchar_t* path, char* ansiPath) {
                (kind == FileKind::Mdc && MdcBankName(song, &at, &length));
   std::vector<uint8_t> bank;
   if (named && LoadBankBeside(songPath, song.data() + at, length, &bank) &&
-      WriteCopy(CopyBankScratchSlot, "%scopy_%d.pdx", bank) &&
+      WriteCopy(CopyBankScratchSlot, "%stmp_%d.pdx", bank) &&
       !RenameBank(kind, &song, at, length, CopyBankScratchSlot)) {
     DeleteCopyScratch();
   }
-  if (!WriteCopy(CopySongScratchSlot, "%scopy_%d." + ext, song)) {
+  if (!WriteCopy(CopySongScratchSlot, "%stmp_%d." + ext, song)) {
     DeleteCopyScratch();
     return false;
   }

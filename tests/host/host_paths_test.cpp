@@ -15,7 +15,9 @@
 #include "playback/playback_state.h"
 #include "prepare/scratch.h"
 #include "settings/configuration.h"
+#include "formats/mdc_layout.h"
 #include "support/fixture_files.h"
+#include "support/mdc_builder.h"
 #include "support/prepare_fixtures.h"
 #include "support/settings_reader.h"
 #include "support/win32/wide_files.h"
@@ -152,6 +154,58 @@ TEST_F(HostPaths, WithoutShortNamesTheSongAndItsBankAreCopied) {
   }
 }
 
+// The bank's name as an MDC file's header points at it, up to its NUL.
+std::string MdcBankName(const Bytes& song) {
+  MdcHeader header;
+  ByteView name;
+  ByteView image(song.data(), song.size());
+  if (!ReadMdcHeader(image, &header) || !MdcPdxName(image, header, &name)) return "(none)";
+  return std::string(reinterpret_cast<const char*>(name.data), name.size);
+}
+
+TEST_F(HostPaths, AnMdcCopyNamesTheBankCopyWhereItsNameHasRoom) {
+  struct Case {
+    std::string bankName;
+    std::wstring bankFile;
+    bool bankCopied;  // the copy's name fits over the song's own
+  } cases[] = {
+      {"mdcbank.pdx", L"mdcbank.pdx", true},
+      {"longer bank name", L"longer bank name.PDX", true},
+      {"ab", L"ab.pdx", false},
+  };
+  for (const Case& c : cases) {
+    std::wstring folder = WideFolder(dir_.Path(), {L"ə MDC"});
+    std::wstring song = folder + L"曲.mdc";
+    test::MdcSongShape shape;
+    shape.channels = {0, 1};
+    shape.commandsPerChannel = 20;
+    shape.pdxName = c.bankName;
+    Bytes bytes = test::GenerateMdcSong(3, shape);
+    WriteWide(song, bytes);
+    WriteWide(folder + c.bankFile, bank_);
+
+    char ansi[kPathSize];
+    ASSERT_EQ(AnsiPathWay::Copy, AnsiPathForPlaying(song.c_str(), &NoShortNames, ansi));
+    Bytes copy;
+    ASSERT_TRUE(ReadAnsi(ansi, &copy));
+    ASSERT_EQ(bytes.size(), copy.size()) << "nothing of the song moves";
+    if (c.bankCopied) {
+      std::string bankCopy = CopyBankScratchSlot;
+      ASSERT_FALSE(bankCopy.empty());
+      std::string stem = bankCopy.substr(bankCopy.rfind('\\') + 1);
+      stem = stem.substr(0, stem.rfind('.'));
+      EXPECT_EQ(stem, MdcBankName(copy));
+      Bytes copiedBank;
+      ASSERT_TRUE(ReadAnsi(bankCopy, &copiedBank));
+      EXPECT_EQ(bank_, copiedBank);
+    } else {
+      EXPECT_EQ('\0', CopyBankScratchSlot[0]);
+      EXPECT_EQ(bytes, copy) << "the song as it is, naming its own bank";
+    }
+    DeleteFileW((folder + c.bankFile).c_str());
+  }
+}
+
 TEST_F(HostPaths, ABankOnlyItsShiftJisNameFindsIsCopiedWithTheSong) {
   struct Case {
     std::vector<std::wstring> folders;
@@ -192,7 +246,7 @@ TEST_F(HostPaths, ANewCopyTakesThePlaceOfTheLastOne) {
   ASSERT_EQ(AnsiPathWay::Copy, AnsiPathForPlaying(second.c_str(), &NoShortNames, ansi));
   // The first copy went before the second was made (which may take its free name).
   int copies = 0;
-  for (const std::string& file : dir_.Files()) copies += file.find("copy_") != std::string::npos;
+  for (const std::string& file : dir_.Files()) copies += file.find("tmp_") == 0;
   EXPECT_EQ(1, copies);
   Bytes read;
   ASSERT_TRUE(ReadAnsi(ansi, &read));

@@ -11,6 +11,7 @@
 #include "prepare/mdx_prepare.h"
 #include "formats/whole_file.h"
 #include "settings/file_kind.h"
+#include "unicode_title.h"
 
 namespace orvela::tools {
 
@@ -60,7 +61,8 @@ void CountSongs(FileReport* report) {
 
 }  // namespace
 
-FileReport DescribeForUser(const ToolArgument& path, const Configuration& configuration) {
+FileReport DescribeForUser(const ToolArgument& path, const Configuration& configuration,
+                           bool unicode) {
   FileReport report;
   report.path = path;
   const char* bytes = path.bytes.c_str();
@@ -74,6 +76,7 @@ FileReport DescribeForUser(const ToolArgument& path, const Configuration& config
   GetFileInfo(configuration.songLengths, bytes, title, &lengthMs);
   report.title = title;
   report.lengthMs = lengthMs;
+  if (unicode) report.unicodeTitle = UnicodeTitle(configuration, path.bytes, path.utf8);
   FileKind kind = KindOfPath(bytes);
   if (report.readable && (kind == FileKind::Mdx || kind == FileKind::Mdc)) {
     FindBank(&report, kind, configuration.pdxSearchPaths);

@@ -11,7 +11,8 @@ namespace orvela::tools {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: orvela-info [--utf8 | --json] [--loops N] [--fade MS] [--ini FILE] [--] FILE...\n"
+    "usage: orvela-info [--utf8 | --json] [--unicode] [--loops N] [--fade MS] [--ini FILE]\n"
+    "                   [--] FILE...\n"
     "Prints what the player's playlist shows for each file: the length (m:ss and\n"
     "milliseconds), the title, the path and, for a song that names a PDX bank, the bank\n"
     "and whether the player finds it (pdx=NAME found or pdx=NAME missing), for an NSF\n"
@@ -19,6 +20,10 @@ constexpr char kUsage[] =
     "  --utf8       titles converted from code page 932 (Shift-JIS) to UTF-8\n"
     "  --json       one JSON object per file: path, path_hex, title, title_hex,\n"
     "               length_ms, pdx, pdx_found, songs\n"
+    "  --unicode    titles as the player's Unicode mode (UnicodeHost=1) gets them, in\n"
+    "               UTF-8: MDX and MDC titles read as Shift-JIS, NSF, SPC and GYM tags in\n"
+    "               the INI file's TagCodePage (else the system's code page); title_hex\n"
+    "               holds the UTF-16 units, little-endian\n"
     "  --loops N    MDX and MDC songs timed to N loops, 1 to 99 (SongLoops); 0 shows\n"
     "               them as 5:00\n"
     "  --fade MS    milliseconds of fade added to a looping song, 0 to 600000\n"
@@ -37,6 +42,7 @@ constexpr char kUsage[] =
 struct InfoOptions {
   bool utf8 = false;
   bool json = false;
+  bool unicode = false;
   bool help = false;
   InfoSettings settings;
   std::vector<ToolArgument> paths;
@@ -86,6 +92,8 @@ std::string ParseOptions(const std::vector<ToolArgument>& arguments, InfoOptions
       options->utf8 = true;
     } else if (name == "--json") {
       options->json = true;
+    } else if (name == "--unicode") {
+      options->unicode = true;
     } else if (name == "--help" || name == "-h") {
       options->help = true;
     } else if (name == "--loops") {
@@ -136,7 +144,7 @@ int RunOrvelaInfo(const std::vector<ToolArgument>& arguments, std::FILE* out,
   bool utf8 = options.utf8 || outConsole;
   int status = kInfoAllRead;
   for (const ToolArgument& path : options.paths) {
-    FileReport report = DescribeForUser(path, configuration);
+    FileReport report = DescribeForUser(path, configuration, options.unicode);
     if (!report.readable) {
       std::string name = messagesConsole ? path.utf8 : path.bytes;
       WriteText(messages, "orvela-info: " + EscapeControlBytes(name) + ": cannot be read\n",

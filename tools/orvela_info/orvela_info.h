@@ -23,6 +23,8 @@ enum OrvelaInfoStatus {
 struct FileReport {
   ToolArgument path;
   std::string title;  // the module's bytes (code page 932 text, or the path's own)
+  // With --unicode: the title the player's Unicode mode is given (UTF-16).
+  std::optional<std::u16string> unicodeTitle;
   int lengthMs = 0;
   bool readable = false;
   std::optional<std::string> pdxName;  // the bank an MDX or MDC song names (its bytes)
@@ -46,7 +48,9 @@ bool BuildInfoConfiguration(const InfoSettings& settings, Configuration* configu
 // GetFileInfo on path as a freshly loaded module with this configuration answers it (an
 // NSF file shows its first song, whatever song was current before), with the bank the
 // configuration's search finds and the song count.
-FileReport DescribeForUser(const ToolArgument& path, const Configuration& configuration);
+// With unicode, also the title as the module's Unicode record gives it.
+FileReport DescribeForUser(const ToolArgument& path, const Configuration& configuration,
+                           bool unicode = false);
 
 // orvela-info [OPTION]... FILE...; lines go to out, notes to messages, the usage of
 // --help to out and that of a usage error to messages.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cp932_text.h"
+#include "unicode_title.h"
 
 namespace orvela::tools {
 
@@ -61,6 +62,7 @@ std::string EscapeControlBytes(const std::string& text) {
 }
 
 std::string TitleAsUtf8(const FileReport& report) {
+  if (report.unicodeTitle) return Utf8FromUtf16(*report.unicodeTitle);
   if (report.title == "(" + report.path.bytes + ")") return "(" + report.path.utf8 + ")";
   return Cp932ToUtf8(report.title);
 }
@@ -75,7 +77,8 @@ std::string LastColumn(const FileReport& report, bool utf8) {
 }
 
 std::string TabLine(const FileReport& report, bool utf8) {
-  std::string title = utf8 ? TitleAsUtf8(report) : report.title;
+  // The Unicode mode's title has no bytes of a code page: it is always shown in UTF-8.
+  std::string title = utf8 || report.unicodeTitle ? TitleAsUtf8(report) : report.title;
   std::string path = utf8 ? report.path.utf8 : report.path.bytes;
   return MinutesAndSeconds(report.lengthMs) + "\t" + std::to_string(report.lengthMs) + "\t" +
          EscapeControlBytes(title) + "\t" + EscapeControlBytes(path) + "\t" +
@@ -88,7 +91,8 @@ std::string JsonLine(const FileReport& report) {
   std::string songs = report.songs ? std::to_string(*report.songs) : "null";
   return "{\"path\":" + JsonString(report.path.utf8) + ",\"path_hex\":\"" +
          HexOf(report.path.bytes) + "\",\"title\":" + JsonString(TitleAsUtf8(report)) +
-         ",\"title_hex\":\"" + HexOf(report.title) +
+         ",\"title_hex\":\"" +
+         (report.unicodeTitle ? HexOfUtf16(*report.unicodeTitle) : HexOf(report.title)) +
          "\",\"length_ms\":" + std::to_string(report.lengthMs) + ",\"pdx\":" + pdx +
          ",\"pdx_found\":" + found + ",\"songs\":" + songs + "}\n";
 }
