@@ -130,6 +130,12 @@ bool MdcBankName(const std::vector<uint8_t>& song, size_t* at, size_t* length) {
   return true;
 }
 
+// Where an MDX or MDC song names its bank: the name's offset and length in the song.
+bool BankNameField(FileKind kind, const std::vector<uint8_t>& song, size_t* at, size_t* length) {
+  return (kind == FileKind::Mdx && MdxBankName(song, at, length)) ||
+         (kind == FileKind::Mdc && MdcBankName(song, at, length));
+}
+
 // The song names the bank's copy instead of the bank. An MDX song takes a name of any
 // length; an MDC song's name lies among offsets that must not move, so the copy's name
 // (without ".pdx", which the search adds) goes over it only when it fits.
@@ -160,9 +166,7 @@ bool BankOnlyWideFinds(const wchar_t* path, const char* ansiPath) {
   if ((kind != FileKind::Mdx && kind != FileKind::Mdc) || !LoadWide(songPath, &song)) return false;
   size_t at = 0;
   size_t length = 0;
-  bool named = (kind == FileKind::Mdx && MdxBankName(song, &at, &length)) ||
-               (kind == FileKind::Mdc && MdcBankName(song, &at, &length));
-  if (!named || length == 0 || length >= kPathSize) return false;
+  if (!BankNameField(kind, song, &at, &length) || length == 0 || length >= kPathSize) return false;
   std::string beside(ansiPath, FileNameOf(ansiPath) - ansiPath);
   beside.append(reinterpret_cast<const char*>(song.data() + at), length);
   if (GetFileAttributesA(beside.c_str()) != INVALID_FILE_ATTRIBUTES ||
@@ -181,10 +185,9 @@ bool CopyForDriver(const wchar_t* path, char* ansiPath) {
   FileKind kind = KindOfPath(("song." + ext).c_str());
   size_t at = 0;
   size_t length = 0;
-  bool named = (kind == FileKind::Mdx && MdxBankName(song, &at, &length)) ||
-               (kind == FileKind::Mdc && MdcBankName(song, &at, &length));
   std::vector<uint8_t> bank;
-  if (named && LoadBankBeside(songPath, song.data() + at, length, &bank) &&
+  if (BankNameField(kind, song, &at, &length) &&
+      LoadBankBeside(songPath, song.data() + at, length, &bank) &&
       WriteCopy(CopyBankScratchSlot, "%stmp_%d.pdx", bank) &&
       !RenameBank(kind, &song, at, length, CopyBankScratchSlot)) {
     DeleteCopyScratch();
