@@ -15,10 +15,9 @@
 // exchanges (a position and a state request), made by this program on its own thread
 // with the same driver link code. Goal: latencies within one pass, and under 1 ms of
 // busy time per second of playback.
-// Against a driver that has stopped answering (the stand-in's noreply fault, a new
-// driver for each try): Stop called while the thread waits for its first answer, and
-// Quit after the last of them. Goal: Stop within 6 s (one reply bound and a little),
-// Quit within 2 s.
+// Stop and then Quit in each state a driver can be in (a new stand-in driver for each):
+// between exchanges, while it takes a song handed over late, never answering, and
+// answering every request late. Goal: Stop within 2 s in each, Quit within 2 s after it.
 #include <windows.h>
 
 #include <algorithm>
@@ -300,9 +299,6 @@ void EndLoggedDrivers(const std::string& log) {
 
 void RandomPause() { RealSleep(static_cast<DWORD>(std::rand() % 30)); }
 
-// Each try against a driver that does not answer takes a reply bound: a few are enough.
-constexpr int kSilentTries = 3;
-
 // ---- the floor ----------------------------------------------------------------------------
 
 struct FloorFigures {
@@ -483,24 +479,55 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::vector<double> silentStops;
-  double silentQuitMs = -1;
+  // Stop and then Quit in each state a driver can be in, a new driver (and a fresh
+  // Init after the last state's Quit) for each.
+  struct DriverState {
+    const char* name;
+    const char* fault;  // the stand-in's options; "" answers at once
+    bool handOver;      // stopped while the second song is handed over
+    const char* busyAt; // the log text that shows the thread is waiting for the driver
+  };
+  const DriverState states[] = {
+      {"between exchanges", "", false, ""},
+      {"during a hand-over", "--fault=late:3:20000", true, " cmd=3 "},
+      {"never answering", "--fault=noreply", false, " cmd=1 values=-1,0 "},
+      {"answering late (3 s)", "--fault=delay:3000", false, " cmd=1 values=-1,0 "},
+  };
+  struct StateFigures {
+    double stopMs = -1;
+    double quitMs = -1;
+  };
+  std::vector<StateFigures> stateFigures;
   if (status == 0) {
-    // The driver the module launches next inherits this from the module's process.
-    SetEnvironmentVariableA("STANDIN_DRIVER_OPTIONS", "--fault=noreply");
-    for (int i = 0; i < kSilentTries; ++i) {
+    for (const DriverState& state : states) {
+      module->Stop();
+      module->Quit();
       EndLoggedDrivers(log);
       for (int wait = 0; wait < 500 && DriverMutexExists(); ++wait) RealSleep(10);
+      // The driver the module launches next inherits this from the module's process.
+      SetEnvironmentVariableA("STANDIN_DRIVER_OPTIONS", state.fault);
+      module->Init();
       tail.Skip();
-      if (module->Play(song.c_str()) != 0 || !tail.WaitFor(" cmd=1 values=-1,0 ")) break;
-      LONGLONG t0 = Now();
-      module->Stop();
-      silentStops.push_back(TicksToMs(Now() - t0));
-    }
-    if (silentStops.size() == static_cast<size_t>(kSilentTries)) {
-      LONGLONG t0 = Now();
-      module->Quit();
-      silentQuitMs = TicksToMs(Now() - t0);
+      StateFigures figures;
+      // A driver that answers late or not at all gives no first pass to wait for.
+      bool ready = state.handOver || !*state.busyAt ? play() : module->Play(song.c_str()) == 0;
+      if (ready && state.handOver) {
+        module->Stop();
+        tail.Skip();
+        ready = module->Play(song.c_str()) == 0;
+      }
+      if (ready && *state.busyAt) ready = tail.WaitFor(state.busyAt) != 0;
+      if (ready && !*state.busyAt) RandomPause();
+      if (ready) {
+        LONGLONG t0 = Now();
+        module->Stop();
+        figures.stopMs = TicksToMs(Now() - t0);
+        t0 = Now();
+        module->Quit();
+        figures.quitMs = TicksToMs(Now() - t0);
+        module->Init();
+      }
+      stateFigures.push_back(figures);
     }
     EndLoggedDrivers(log);
     SetEnvironmentVariableA("STANDIN_DRIVER_OPTIONS", nullptr);
@@ -514,12 +541,14 @@ int main(int argc, char** argv) {
   PrintFigures("UnPause -> driver has it", Summarise(resumes), floor.pass);
   PrintFigures("SetOutputTime -> driver", Summarise(seeks), floor.pass);
   PrintFigures("Stop -> returns", Summarise(stops), floor.pass);
-  Figures silent = Summarise(silentStops);
-  std::printf("  %-28s median %7.2f ms   max %7.2f ms   (%zu tries; goal: within 6000 ms)\n",
-              "Stop, driver not answering", silent.median,
-              silentStops.empty() ? 0.0 : *std::max_element(silentStops.begin(), silentStops.end()),
-              silentStops.size());
-  std::printf("  %-28s %7.2f ms   (goal: within 2000 ms)\n", "Quit after it", silentQuitMs);
+  bool statesDone = stateFigures.size() == std::size(states);
+  for (size_t i = 0; i < stateFigures.size(); ++i) {
+    const StateFigures& f = stateFigures[i];
+    std::printf("  driver %-22s Stop %8.2f ms   Quit after it %8.2f ms   (goal: each within 2000 ms)%s\n",
+                states[i].name, f.stopMs, f.quitMs,
+                f.stopMs < 0 ? "   did not get there" : "");
+    if (f.stopMs < 0) statesDone = false;
+  }
   std::printf(
       "  playback thread busy     %7.2f ms per s of playback   (floor %7.2f ms per s; goal: under "
       "1 ms)\n",
@@ -527,10 +556,9 @@ int main(int argc, char** argv) {
   std::printf("  playback thread CPU clock %6.2f ms per s (10 ms ticks)   passes %5.1f per s\n",
               cpuMsPerS, passesPerS);
   if (pauses.size() < static_cast<size_t>(tries) || seeks.size() < static_cast<size_t>(tries) ||
-      stops.size() < static_cast<size_t>(tries) ||
-      silentStops.size() < static_cast<size_t>(kSilentTries)) {
-    std::printf("  some tries did not complete (pause %zu, seek %zu, stop %zu, silent stop %zu)\n",
-                pauses.size(), seeks.size(), stops.size(), silentStops.size());
+      stops.size() < static_cast<size_t>(tries) || !statesDone) {
+    std::printf("  some tries did not complete (pause %zu, seek %zu, stop %zu, driver states %zu)\n",
+                pauses.size(), seeks.size(), stops.size(), stateFigures.size());
     status = 1;
   }
 

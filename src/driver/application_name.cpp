@@ -87,4 +87,31 @@ bool DriverApplicationName(const char* commandLine, size_t programPart, ProgramF
   return true;
 }
 
+bool NameDriverProgram(const char* driverSetting, size_t programPart, ProgramFileTest isFile,
+                       char* out, size_t size) {
+  if (size == 0) return false;
+  out[0] = '\0';
+  size_t start = 0;
+  size_t length = 0;
+  if (driverSetting[0] == '"') {
+    start = 1;
+    while (start + length < programPart && driverSetting[start + length] != '\0' &&
+           driverSetting[start + length] != '"') {
+      ++length;
+    }
+  } else {
+    length = ChooseProgram(driverSetting, programPart, isFile).length;
+    if (length == 0) {
+      while (length < programPart && driverSetting[length] != '\0' &&
+             !IsBlank(driverSetting[length])) {
+        ++length;
+      }
+    }
+  }
+  if (length >= size) return false;
+  std::memcpy(out, driverSetting + start, length);
+  out[length] = '\0';
+  return length > 0;
+}
+
 }  // namespace orvela

@@ -25,4 +25,11 @@ using ProgramFileTest = bool (*)(const char* path);
 bool DriverApplicationName(const char* commandLine, size_t programPart, ProgramFileTest isFile,
                            char* out, size_t size);
 
+// The program the driver setting names, as it names it: the text of a quoted path,
+// else the candidate DriverApplicationName would take (an existing one first), else
+// the setting's first word. false, with out empty, when there is none or it does not
+// fit size bytes.
+bool NameDriverProgram(const char* driverSetting, size_t programPart, ProgramFileTest isFile,
+                       char* out, size_t size);
+
 }  // namespace orvela

@@ -2,19 +2,20 @@
 // the player's own session, so nothing stays mapped or locked between calls.
 #include "driver/driver_player.h"
 
+#include <windows.h>
+
 #include <cstdlib>
 
 #include "driver/exchange.h"
+#include "driver/launched_driver.h"
 #include "driver/protocol.h"
 
 namespace orvela {
 
 volatile int32_t PriorityIndex = 0;
+volatile long StartsSoFar = 0;
 
 namespace {
-
-// The driver needs a moment to end before a new one may start with the song.
-constexpr unsigned kRestartPauseMs = 500;
 
 // What a player still sends once its driver counts as not answering (Halt) waits only
 // briefly; a driver that answers again is waited for as always.
@@ -25,34 +26,80 @@ DriverRequest BriefIfSilent(DriverPlayer* p, DriverRequest request) {
   return request;
 }
 
-void Start(DriverPlayer* player) {
-  DriverPlayer* p = player->self;
-  if (p->started) return;
+struct HandOver {
+  bool answered;    // a usable answer came
+  int32_t result;   // the driver's start result
+};
 
+HandOver HandSongOver(DriverPlayer* p) {
   DriverReply reply;
-  int32_t restart = driver::kNoRestart;
   ExchangeRequest(&p->driverSession, false, CommandLineRequest(p->driverSession.commandLine),
                   &reply);
   if (reply.came && reply.echo == driver::kCommandLineCommand &&
       reply.byteCount >= driver::kCommandLineReplyMinBytes && reply.payloadCount >= 1) {
-    if (reply.payload[0] == driver::kSongTaken) {
-      p->started = 1;
-    } else {
-      restart = reply.payload[0];
-    }
+    return HandOver{true, reply.payload[0]};
   }
+  return HandOver{false, driver::kNoRestart};
+}
 
-  if (restart != driver::kNoRestart) {
-    DriverRequest exit = ExitRequest("");
-    exit.holdMs = kRestartPauseMs;
-    ExchangeRequest(&p->driverSession, false, exit, nullptr);
+// Before a restart the old driver must be gone: its mutex keeps a new one from
+// starting, and its area would be taken for the new driver's.
+bool WaitForDriverExit(DriverSession* s) {
+  for (int waited = 0; DriverRunning(); waited += kPauseMs) {
+    if (waited >= kDriverExitBoundMs || !PauseUnlessStopped(s)) return false;
   }
+  return true;
+}
 
-  if (!p->started && OpenDriverSession(&p->driverSession, true)) {
-    // A driver started here has the song from its command line; one that was running
-    // already keeps what it was given.
+// The driver started or found by the last step. One started here has the song from its
+// command line; one that was there already (its mutex existed: another host's, or one
+// this module started that was still opening its area) is handed the song, so that it
+// plays the song the host shows.
+void StartOrHandOver(DriverPlayer* p) {
+  DriverSession* s = &p->driverSession;
+  if (!OpenDriverSession(s, true)) return;
+  CloseDriverSession(s);
+  if (s->launch == DriverLaunch::kStartedHere) {
     p->started = 1;
-    CloseDriverSession(&p->driverSession);
+    return;
+  }
+  if (StopPosted(s)) return;
+  HandOver again = HandSongOver(p);
+  if (again.answered && (again.result == driver::kSongTaken || again.result == driver::kNoRestart)) {
+    p->started = 1;
+  }
+}
+
+void Start(DriverPlayer* player) {
+  DriverPlayer* p = player->self;
+  if (p->started) return;
+  DriverSession* s = &p->driverSession;
+  s->launch = DriverLaunch::kNone;
+  InterlockedIncrement(&StartsSoFar);
+
+  HandOver first = HandSongOver(p);
+  if (StopPosted(s)) return;
+  if (first.answered && first.result == driver::kSongTaken) {
+    p->started = 1;
+    return;
+  }
+  if (first.answered && first.result != driver::kNoRestart) {
+    // Only a driver that was asked to exit and has let go of its mutex is replaced;
+    // otherwise the song counts as not started.
+    if (!ExchangeRequest(s, false, ExitRequest(""), nullptr)) return;
+    if (!WaitForDriverExit(s)) return;
+    StartOrHandOver(p);
+    return;
+  }
+  if (s->lastExchange == DriverSession::Exchange::kNoArea) {
+    StartOrHandOver(p);
+    return;
+  }
+  // The driver was reached: it answered with no restart, or did not answer usably.
+  // It keeps what it was given, as the driver's other clients expect.
+  if (OpenDriverSession(s, true)) {
+    if (s->launch == DriverLaunch::kStartedHere || s->launch == DriverLaunch::kNone) p->started = 1;
+    CloseDriverSession(s);
   }
 }
 
@@ -164,14 +211,65 @@ void InitDriverPlayer(DriverPlayer* player) {
   FillPlayerOps(&player->ops);
 }
 
-void ShutdownDriver(DriverSession* s) {
+bool ShutdownDriver(DriverSession* s) {
   DriverSession temporary{};
   if (!s) s = InitDriverSession(&temporary);
   // At unload the host waits for this: a driver that answers takes it at once, and one
   // that has stopped answering must not hold the host's exit.
   DriverRequest exit = ExitRequest(driver::kShutdownText);
   exit.replyPauses = kShutdownPauseLimit;
-  ExchangeRequest(s, false, exit, nullptr);
+  // An answer still owed (a stopped hand-over) may come within the time Stop was given.
+  exit.owedPauses = kShutdownOwedPauseLimit;
+  DriverReply reply;
+  ExchangeRequest(s, false, exit, &reply);
+  return reply.came;
+}
+
+bool HaltWhenAreaOpens(DriverPlayer* player, long startsAtStop) {
+  DriverPlayer* p = player->self;
+  DriverSession* s = &p->driverSession;
+  for (int waited = 0; waited < kLaunchedAreaBoundMs; waited += kPauseMs) {
+    if (StartsSoFar != startsAtStop || !LaunchedDriverRunning()) return false;
+    DriverRequest halt = StateRequest(driver::kStateStop);
+    halt.onlyWhile = &StartsSoFar;
+    halt.onlyWhileValue = startsAtStop;
+    ExchangeRequest(s, false, halt, nullptr);
+    if (s->lastExchange != DriverSession::Exchange::kNoArea) {
+      return s->lastExchange == DriverSession::Exchange::kSent;
+    }
+    if (!PauseUnlessStopped(s)) return false;
+  }
+  return false;
+}
+
+bool HaltAfterOwedReply(DriverPlayer* player) {
+  DriverPlayer* p = player->self;
+  DriverSession* s = &p->driverSession;
+  // Each look holds the area's lock for a moment only, so that the next playback's
+  // requests get through meanwhile; one of them may take the reply itself, and then
+  // its own song is what the driver plays.
+  constexpr int kLookPauses = 10;
+  constexpr unsigned kBetweenLooksMs = 30;
+  while (OwedReplyIsFor(s)) {
+    if (StopPosted(s)) return false;
+    DriverRequest halt = StateRequest(driver::kStateStop);
+    halt.replyPauses = kLookPauses;
+    halt.onlyIfOwedTo = s;
+    ExchangeRequest(s, false, halt, nullptr);
+    switch (s->lastExchange) {
+      case DriverSession::Exchange::kSent:
+        p->started = 0;
+        return true;
+      case DriverSession::Exchange::kBusy:
+        break;
+      default:
+        return false;  // the driver is gone, or its area cannot be had
+    }
+    for (unsigned t = 0; t < kBetweenLooksMs; t += kPauseMs) {
+      if (!PauseUnlessStopped(s)) return false;
+    }
+  }
+  return false;
 }
 
 }  // namespace orvela

@@ -48,7 +48,25 @@ void InitDriverPlayer(DriverPlayer* player);
 // LevelCommand with the levels made from volume and pan (volume 128 gives 100).
 void SendLevels(DriverPlayer* player);
 
-// Asks a running driver to end, through s or a temporary session when s is null.
-void ShutdownDriver(DriverSession* s);
+// Asks a running driver to end, through s or a temporary session when s is null;
+// true when the driver answered the request.
+bool ShutdownDriver(DriverSession* s);
+
+// For a playback that ended while the driver was still busy with one of its requests
+// (a song being handed over): waits, without holding the area between looks, until
+// that reply has come or is given up and then halts the driver, unless another
+// session took the reply meanwhile (a next playback: its song is what plays) or
+// player's stop word is set. true when the halt was sent.
+bool HaltAfterOwedReply(DriverPlayer* player);
+
+// Every Start so far counts here; a stopped playback reads it to tell whether a newer
+// one has begun.
+extern volatile long StartsSoFar;
+
+// For a playback stopped while the driver it started was still opening its area (that
+// driver has the song from its command line): waits, bounded, while that driver runs,
+// until its area opens and halts it, unless a newer playback has begun meanwhile
+// (startsAtStop is StartsSoFar at the stop) or player's stop word is set.
+bool HaltWhenAreaOpens(DriverPlayer* player, long startsAtStop);
 
 }  // namespace orvela

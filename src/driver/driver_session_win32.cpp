@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "driver/driver_session.h"
+#include "driver/launched_driver.h"
 #include "driver/protocol.h"
 #include "driver/shared_area.h"
 #include "platform/platform.h"
@@ -13,14 +14,6 @@ namespace {
 
 volatile LONG* LockWord(DriverSession* s) {
   return reinterpret_cast<volatile LONG*>(s->view + driver::kLockOffset);
-}
-
-// The driver owns its mutex for as long as it runs.
-bool DriverMutexExists() {
-  HANDLE mutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, driver::kMutexName);
-  if (!mutex) return false;
-  CloseHandle(mutex);
-  return true;
 }
 
 void ReleaseView(DriverSession* s) {
@@ -52,34 +45,56 @@ bool MapArea(DriverSession* s, HANDLE mapping) {
   return true;
 }
 
-// Finds the area, starting the driver when launch allows it. At most one process is
-// started: when the mutex is missing, or when the mutex exists but the area does not.
-bool ReachArea(DriverSession* s, bool launch) {
-  int budget = -1;
+bool TryArea(DriverSession* s) {
+  HANDLE mapping = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, driver::kAreaName);
+  return mapping && MapArea(s, mapping);
+}
+
+// After a start: the area, tried every pause while the driver started runs, for at
+// most kLaunchedAreaBoundMs. Once that process has ended (a second driver that found
+// the first one's mutex, a program that is no driver) the area is still tried for a
+// moment, as another driver may be opening it. A stop ends the wait.
+bool WaitForArea(DriverSession* s, bool startedHere) {
+  DWORD begin = GetTickCount();
+  bool slept = false;
   for (;;) {
-    if (budget > 0) {
-      SleepMs(kPauseMs);
-      budget -= kPauseMs;
-    }
-    if (launch && !DriverMutexExists()) {
-      launch = false;
-      if (LaunchDriver(s)) {
-        SleepMs(kAfterLaunchMs);
-        budget = kAreaRetryBudgetMs;
+    if (TryArea(s)) return true;
+    DWORD waited = GetTickCount() - begin;
+    if (LaunchedDriverExited() && waited >= kAfterLaunchMs + kAreaRetryBudgetMs) break;
+    if (waited >= static_cast<DWORD>(kLaunchedAreaBoundMs)) break;
+    // The first look comes after a pause that gives a driver time to set itself up.
+    if (!slept) {
+      slept = true;
+      for (unsigned t = 0; t < kAfterLaunchMs; t += kPauseMs) {
+        if (!PauseUnlessStopped(s)) return false;
       }
+    } else if (!PauseUnlessStopped(s)) {
+      return false;
     }
-    HANDLE mapping = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, driver::kAreaName);
-    if (!mapping && launch) {
-      // The mutex exists but the area does not: a driver that is only half there.
-      launch = false;
-      if (!LaunchDriver(s)) return false;
-      SleepMs(kAfterLaunchMs);
-      budget = kAreaRetryBudgetMs;
-      continue;
-    }
-    if (mapping && MapArea(s, mapping)) return true;
-    if (budget <= 0) return false;
   }
+  if (startedHere) s->launch = DriverLaunch::kNoArea;
+  return false;
+}
+
+// Finds the area, starting the driver when launch allows it. At most one process is
+// started, and none while a driver this process started still runs (it is opening its
+// area: that is waited for instead): when the mutex is missing, or when the mutex
+// exists but the area does not. Only a start with no mutex before it hands the driver
+// the song through its command line (kStartedHere).
+bool ReachArea(DriverSession* s, bool launch) {
+  if (!launch) return TryArea(s);
+  s->launch = DriverLaunch::kNone;
+  s->launchError = 0;
+  bool mutexBefore = DriverRunning();
+  if (mutexBefore && TryArea(s)) return true;
+  if (LaunchedDriverRunning()) return WaitForArea(s, false);
+  if (!LaunchDriver(s)) {
+    if (!mutexBefore) s->launch = DriverLaunch::kRefused;
+    return false;
+  }
+  if (!mutexBefore) s->launch = DriverLaunch::kStartedHere;
+  if (!WaitForArea(s, !mutexBefore)) return false;
+  return true;
 }
 
 bool TakeLock(DriverSession* s) {
@@ -88,7 +103,7 @@ bool TakeLock(DriverSession* s) {
     if (InterlockedIncrement(LockWord(s)) == 0) return true;
     // After a reset the driver has set the word anew: undoing would corrupt it.
     if (GenerationUnchanged(s)) InterlockedDecrement(LockWord(s));
-    SleepMs(kPauseMs);
+    if (!PauseUnlessStopped(s)) return false;
   }
   return false;
 }
@@ -116,6 +131,11 @@ DriverSession* InitDriverSession(DriverSession* s) {
   s->viewSize = 0;
   s->messageFull = false;
   s->driverSilent = false;
+  s->stopWord = nullptr;
+  s->replyPauseCap = 0;
+  s->launch = DriverLaunch::kNone;
+  s->launchError = 0;
+  s->lastExchange = DriverSession::Exchange::kNoArea;
   return s;
 }
 
@@ -152,7 +172,7 @@ bool WaitIdle(DriverSession* s, int32_t value) {
   int budget = kIdleBudgetMs;
   while (ReadRequest(s) != value) {
     if (budget < 0) return false;
-    SleepMs(kPauseMs);
+    if (!PauseUnlessStopped(s)) return false;
     budget -= kPauseMs;
   }
   s->cursor = 0;
@@ -160,20 +180,36 @@ bool WaitIdle(DriverSession* s, int32_t value) {
   return true;
 }
 
-ReplyWait AwaitReply(DriverSession* s, int32_t value, int pauses) {
+bool StopPosted(const DriverSession* s) { return s->stopWord && *s->stopWord != 0; }
+
+bool PauseUnlessStopped(const DriverSession* s) {
+  if (StopPosted(s)) return false;
+  SleepMs(kPauseMs);
+  return !StopPosted(s);
+}
+
+// The driver owns its mutex for as long as it runs.
+bool DriverRunning() {
+  HANDLE mutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, driver::kMutexName);
+  if (!mutex) return false;
+  CloseHandle(mutex);
+  return true;
+}
+
+ReplyWait WaitReply(DriverSession* s, int32_t value, int pauses) {
   if (s->closed) return ReplyWait::kGone;
   for (int paused = 0; ReadRequest(s) != value; ++paused) {
     if (paused >= pauses) return ReplyWait::kOverdue;
+    // A request just handed over gets a few pauses even after a stop: a driver that
+    // answers at once is not left with a withdrawn request (a song skipped through
+    // quickly still reaches it, and is halted as usual).
+    if (paused >= kStopGracePauses && StopPosted(s)) return ReplyWait::kStopped;
     SleepMs(kPauseMs);
     if (!GenerationUnchanged(s)) return ReplyWait::kGone;
-    if (!DriverMutexExists()) return ReplyWait::kGone;
+    if (!DriverRunning()) return ReplyWait::kGone;
   }
   s->cursor = 0;
   return ReplyWait::kAnswered;
-}
-
-bool WaitReply(DriverSession* s, int32_t value) {
-  return AwaitReply(s, value, kReplyPauseLimit) == ReplyWait::kAnswered;
 }
 
 }  // namespace orvela

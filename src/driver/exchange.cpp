@@ -1,5 +1,10 @@
 #include "driver/exchange.h"
 
+#include <windows.h>
+
+#include <mutex>
+
+#include "driver/launched_driver.h"
 #include "driver/protocol.h"
 #include "driver/shared_area.h"
 #include "platform/platform.h"
@@ -8,16 +13,44 @@ namespace orvela {
 
 namespace {
 
-// A reply the driver still owes this process: the slot it will answer and the
-// generation of the area it was asked in. Written and read only while the area's
-// lock is held, so the lock orders every exchange of the process around it.
+// A reply the driver still owes this process: the slot it will answer, the generation
+// of the area it was asked in, the session that waits for it, and when it is given up.
+// Settled only while the area's lock is held, so the lock orders every exchange of the
+// process around it; the guard keeps the record whole for the readers outside it.
 struct OwedReply {
   bool pending;
   int8_t slot;
   uint32_t generation;
+  const DriverSession* waiter;
+  // A reply the wait for which a stop cut short is due within its request's own
+  // bound: until then nothing else may be written (the driver is busy with it). One
+  // that did not come within its bound is waited for once more, by the next exchange,
+  // and then given up.
+  bool dueByDeadline;
+  DWORD deadline;
+  uint32_t serial;
 };
 
+std::mutex OwedGuard;
 OwedReply Owed{};
+uint32_t OwedSerial = 0;
+
+OwedReply OwedNow() {
+  std::lock_guard<std::mutex> hold(OwedGuard);
+  return Owed;
+}
+
+void RecordOwed(const DriverSession* s, bool dueByDeadline, DWORD deadline) {
+  std::lock_guard<std::mutex> hold(OwedGuard);
+  Owed = OwedReply{true, s->slot, s->generationSeen, s, dueByDeadline, deadline, ++OwedSerial};
+}
+
+void ClearOwed(uint32_t serial) {
+  std::lock_guard<std::mutex> hold(OwedGuard);
+  if (Owed.serial == serial) Owed.pending = false;
+}
+
+int MsUntil(DWORD deadline) { return static_cast<int>(deadline - GetTickCount()); }
 
 DriverRequest Request(int32_t code, const char* text, int32_t first, int valueCount) {
   DriverRequest request{};
@@ -46,20 +79,51 @@ void ReadReply(DriverSession* s, int wanted, DriverReply* reply) {
   }
 }
 
+// Takes the request back unless the driver has answered it meanwhile: compared and
+// exchanged in one step, so that an answer written just now is not wiped out (it
+// would then be owed for ever). false when the answer stands in the area.
+bool WithdrawRequest(DriverSession* s) {
+  auto* word = reinterpret_cast<volatile LONG*>(s->view + driver::kRequestOffset);
+  return InterlockedCompareExchange(word, 0, s->slot) == s->slot;
+}
+
+enum class Settled { kClear, kStillOwed };
+
 // Takes away what answers nobody before this client writes its request. A reply to
 // the slot just claimed is one: the slot was free, so its last holder is gone (another
 // process whose wait ran out). A reply this process is still owed is awaited first,
-// at most pauses pauses, so that it cannot land on the request written next.
-void SettleOwedReply(DriverSession* s, int pauses) {
-  if (Owed.pending && Owed.generation == s->generationSeen) {
-    if (AwaitReply(s, -Owed.slot, pauses) == ReplyWait::kAnswered) {
-      WriteRequest(s, 0);
-    } else {
-      s->driverSilent = true;
+// at most pauses pauses, so that it cannot land on the request written next; while it
+// is neither in nor given up, nothing may be written.
+Settled SettleOwedReply(DriverSession* s, int pauses) {
+  OwedReply owed = OwedNow();
+  if (owed.pending && owed.generation != s->generationSeen) {
+    ClearOwed(owed.serial);  // asked of an area that is gone
+  } else if (owed.pending) {
+    int wait = pauses < kReplyPauseLimit ? pauses : kReplyPauseLimit;
+    if (owed.dueByDeadline) {
+      int left = MsUntil(owed.deadline);
+      int toDeadline = left <= 0 ? 0 : (left + static_cast<int>(kPauseMs) - 1) / static_cast<int>(kPauseMs);
+      wait = pauses < toDeadline ? pauses : toDeadline;
+    }
+    switch (WaitReply(s, -owed.slot, wait)) {
+      case ReplyWait::kAnswered:
+        WriteRequest(s, 0);
+        ClearOwed(owed.serial);
+        break;
+      case ReplyWait::kGone:
+        ClearOwed(owed.serial);
+        break;
+      case ReplyWait::kStopped:
+        return Settled::kStillOwed;
+      case ReplyWait::kOverdue:
+        if (owed.dueByDeadline && MsUntil(owed.deadline) > 0) return Settled::kStillOwed;
+        ClearOwed(owed.serial);
+        s->driverSilent = true;
+        break;
     }
   }
-  Owed.pending = false;  // answered, given up, or asked of an area that is gone
   if (ReadRequest(s) == -s->slot) WriteRequest(s, 0);
+  return Settled::kClear;
 }
 
 }  // namespace
@@ -100,35 +164,82 @@ DriverRequest LevelRequest(int32_t left, int32_t right) {
 bool ExchangeRequest(DriverSession* s, bool launch, const DriverRequest& request,
                      DriverReply* reply) {
   if (reply) *reply = DriverReply{};
+  s->lastExchange = DriverSession::Exchange::kNoArea;
   if (!OpenDriverSession(s, launch)) return false;
+  if ((request.onlyIfOwedTo && !OwedReplyIsFor(request.onlyIfOwedTo)) ||
+      (request.onlyWhile && *request.onlyWhile != request.onlyWhileValue)) {
+    s->lastExchange = DriverSession::Exchange::kNotSent;
+    CloseDriverSession(s);
+    return false;
+  }
+  int pauses = request.replyPauses;
+  if (s->replyPauseCap > 0 && pauses > s->replyPauseCap) pauses = s->replyPauseCap;
   bool sent = false;
-  SettleOwedReply(s, request.replyPauses < kReplyPauseLimit ? request.replyPauses
-                                                             : kReplyPauseLimit);
-  if (WaitIdle(s, 0)) {
+  s->lastExchange = DriverSession::Exchange::kNotSent;
+  int owedPauses = request.owedPauses > 0 ? request.owedPauses : pauses;
+  if (s->replyPauseCap > 0 && owedPauses > s->replyPauseCap) owedPauses = s->replyPauseCap;
+  if (SettleOwedReply(s, owedPauses) == Settled::kStillOwed) {
+    s->lastExchange = DriverSession::Exchange::kBusy;
+  } else if (WaitIdle(s, 0)) {
     WriteRequestMessage(s, request);
     // A request that did not fit the area is not handed over in part.
     if (!s->messageFull) {
       sent = true;
+      s->lastExchange = DriverSession::Exchange::kSent;
+      NoteDriverContacted();
+      DWORD sentAt = GetTickCount();
       WriteRequest(s, s->slot);
-      ReplyWait wait = AwaitReply(s, -s->slot, request.replyPauses);
-      if (wait == ReplyWait::kAnswered) {
-        s->driverSilent = false;
-        if (reply) {
-          reply->came = true;
-          if (request.replyValues > 0) ReadReply(s, request.replyValues, reply);
-        }
-      } else if (wait == ReplyWait::kOverdue) {
-        s->driverSilent = true;
-        Owed = OwedReply{true, s->slot, s->generationSeen};
+      ReplyWait wait = WaitReply(s, -s->slot, pauses);
+      if ((wait == ReplyWait::kOverdue || wait == ReplyWait::kStopped) && !WithdrawRequest(s)) {
+        wait = ReplyWait::kAnswered;  // the answer came as the wait ended
+        s->cursor = 0;
+      }
+      switch (wait) {
+        case ReplyWait::kAnswered:
+          s->driverSilent = false;
+          if (reply) {
+            reply->came = true;
+            if (request.replyValues > 0) ReadReply(s, request.replyValues, reply);
+          }
+          break;
+        case ReplyWait::kOverdue:
+          s->driverSilent = true;
+          RecordOwed(s, false, 0);
+          break;
+        case ReplyWait::kStopped:
+          // Still due within the request's own bound.
+          RecordOwed(s, true, sentAt + static_cast<DWORD>(request.replyPauses) * kPauseMs);
+          break;
+        case ReplyWait::kGone:
+          break;
       }
       WriteRequest(s, 0);
-      if (request.holdMs > 0) SleepMs(request.holdMs);
     }
   }
   CloseDriverSession(s);
   return sent;
 }
 
-void ForgetOwedReply() { Owed = OwedReply{}; }
+bool DriverOwesReply() {
+  OwedReply owed = OwedNow();
+  return owed.pending && owed.dueByDeadline && MsUntil(owed.deadline) > 0;
+}
+
+bool AdoptOwedReply(const DriverSession* s) {
+  std::lock_guard<std::mutex> hold(OwedGuard);
+  if (!Owed.pending) return false;
+  Owed.waiter = s;
+  return true;
+}
+
+bool OwedReplyIsFor(const DriverSession* s) {
+  OwedReply owed = OwedNow();
+  return owed.pending && owed.waiter == s;
+}
+
+void ForgetOwedReply() {
+  std::lock_guard<std::mutex> hold(OwedGuard);
+  Owed = OwedReply{};
+}
 
 }  // namespace orvela

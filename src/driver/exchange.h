@@ -14,8 +14,14 @@ struct DriverRequest {
   int32_t values[3];
   int valueCount;
   int replyValues;        // payload values to read after echo and byte count; 0 reads nothing
-  unsigned holdMs;        // pause before closing, lock still held, once the request was sent
   int replyPauses;        // how long the reply is awaited, in pauses
+  int owedPauses;         // how long a reply still owed is awaited first; 0: replyPauses
+  // When set: sent only while the reply still owed is the one this session waits for
+  // (tested under the area's lock, so no other request of the process can come between).
+  const DriverSession* onlyIfOwedTo;
+  // When set: sent only while *onlyWhile still holds onlyWhileValue, tested the same way.
+  const volatile long* onlyWhile;
+  long onlyWhileValue;
 };
 
 // StateCommand: pause (0), play (1) or stop (2); no reply is read.
@@ -46,17 +52,31 @@ struct DriverReply {
 // (see below) and for the area to be idle, writes the request, hands it over, waits
 // for the reply, reads what the request asks for, sets request back to 0 and closes.
 // reply may be null when nothing is read. Answers true when the request was handed to
-// the driver.
+// the driver; s->lastExchange tells how it ended.
 //
-// A reply that does not come within its bound, from a driver that is still there and
-// has not reset its area, is owed: a slow driver still writes it later, over whatever
-// stands in message then. The next exchange of this process therefore first waits for
-// it (at most an ordinary reply bound, and never longer than its own) and takes it
-// away before it writes a request of its own. When it does not come in that time
-// either, it is given up: a driver that drops answers to withdrawn requests would
-// otherwise never be spoken to again. The session then counts the driver as silent.
+// A reply that does not come within its bound, or before a stop, from a driver that is
+// still there and has not reset its area, is owed: a slow driver still writes it later,
+// over whatever stands in message then. The next exchange of this process therefore
+// first waits for it (at most its own bound) and takes it away before it writes a
+// request of its own. One whose wait a stop cut short is due within its request's own
+// bound: until then no request is written (kBusy), since the busy driver would not read
+// it and its late reply would be taken for that request's. One that did not come
+// within its bound is waited for by the next exchange (at most an ordinary reply bound)
+// and then given up, as is a stopped one past its bound: a driver that drops answers to
+// withdrawn requests would otherwise never be spoken to again. The session then counts
+// the driver as silent.
 bool ExchangeRequest(DriverSession* s, bool launch, const DriverRequest& request,
                      DriverReply* reply);
+
+// Whether this process still waits for a reply whose wait a stop cut short, within
+// its request's bound.
+bool DriverOwesReply();
+// Makes s the session that waits for the reply still owed, whoever asked for it: a
+// playback that is ending while the driver is busy with it (see HaltAfterOwedReply).
+// false when nothing is owed.
+bool AdoptOwedReply(const DriverSession* s);
+// Whether the reply still owed is the one s adopted or asked for.
+bool OwedReplyIsFor(const DriverSession* s);
 
 // Forgets a reply owed by a driver: for a fresh start of the driver link (tests).
 void ForgetOwedReply();

@@ -5,6 +5,8 @@
 
 #include "driver/application_name.h"
 #include "driver/driver_session.h"
+#include "driver/launched_driver.h"
+#include "settings/paths.h"
 #include "platform/bounded.h"
 
 namespace orvela {
@@ -14,6 +16,10 @@ namespace {
 // Shared by every launch and filled anew by each; only the playback thread launches.
 STARTUPINFOA LaunchStartup;
 PROCESS_INFORMATION LaunchProcess;
+// The newest driver started, kept open until unload (ForgetLaunchedDriver): the system
+// keeps a process's handle valid after it ended, so it still tells that it has.
+HANDLE LaunchedProcess = nullptr;
+volatile LONG Contacted = 0;
 
 static_assert(sizeof(STARTUPINFOA) == 68, "the start-up record of a 32-bit process");
 
@@ -53,11 +59,55 @@ bool LaunchDriver(DriverSession* s) {
   if (!CreateProcessA(applicationName, s->commandLine, nullptr, nullptr, FALSE,
                       NORMAL_PRIORITY_CLASS, nullptr, startIn, &LaunchStartup,
                       &LaunchProcess)) {
+    s->launchError = GetLastError();
     return false;
   }
   CloseHandle(LaunchProcess.hThread);
-  CloseHandle(LaunchProcess.hProcess);
+  // Unlike the driver's other clients, the module keeps the process handle: it tells
+  // whether the driver it started is still opening its area, and lets the module end
+  // a driver of its own that no longer answers when the host unloads it.
+  ForgetLaunchedDriver();
+  LaunchedProcess = LaunchProcess.hProcess;
+  NoteDriverContacted();
   return true;
+}
+
+bool LaunchedDriverRunning() {
+  return LaunchedProcess && WaitForSingleObject(LaunchedProcess, 0) == WAIT_TIMEOUT;
+}
+
+bool LaunchedDriverExited() {
+  return LaunchedProcess && WaitForSingleObject(LaunchedProcess, 0) == WAIT_OBJECT_0;
+}
+
+bool EndLaunchedDriver() {
+  if (!LaunchedDriverRunning()) return false;
+  if (!TerminateProcess(LaunchedProcess, 1)) return false;
+  // Bounded: the system ends a process at once, but its mutex goes only when it has.
+  WaitForSingleObject(LaunchedProcess, 1000);
+  return true;
+}
+
+void ForgetLaunchedDriver() {
+  if (LaunchedProcess) CloseHandle(LaunchedProcess);
+  LaunchedProcess = nullptr;
+}
+
+bool DriverContacted() { return Contacted != 0; }
+void NoteDriverContacted() { InterlockedExchange(&Contacted, 1); }
+void ForgetDriverContact() { InterlockedExchange(&Contacted, 0); }
+
+bool FindDriverProgram(const char* commandLine, size_t programPart, char* program, size_t size) {
+  size_t length = strnlen(commandLine, kCommandLineSize);
+  size_t part = programPart > 0 && programPart <= length ? programPart : length;
+  if (!NameDriverProgram(commandLine, part, &IsProgramFile, program, size)) return false;
+  // A name with a directory part is opened as it stands; a bare one is looked for
+  // where the system looks for programs, ".exe" added when it has no extension.
+  if (DirectoryPartLength(program) > 0) return IsProgramFile(program);
+  char found[MAX_PATH];
+  char* filePart = nullptr;
+  DWORD n = SearchPathA(nullptr, program, ".exe", sizeof found, found, &filePart);
+  return n > 0 && n < sizeof found && IsProgramFile(found);
 }
 
 }  // namespace orvela

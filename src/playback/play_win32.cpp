@@ -5,17 +5,20 @@
 #include <cstring>
 
 #include "driver/driver_player.h"
+#include "driver/launched_driver.h"
 #include "settings/file_kind.h"
 #include "info/file_info.h"
 #include "mdc/convert.h"
 #include "nsf/host_hooks.h"
 #include "nsf/nsf_song.h"
 #include "playback/command_line.h"
+#include "playback/driver_problem.h"
 #include "playback/playback.h"
 #include "playback/playback_state.h"
 #include "prepare/gym_prepare.h"
 #include "prepare/mdx_prepare.h"
 #include "prepare/scratch.h"
+#include "settings/configuration.h"
 
 namespace orvela {
 
@@ -24,6 +27,10 @@ namespace {
 // The previous thread signals ThreadDoneEvent a few instructions after it released
 // PlayIdle; this bound only keeps a lost signal from holding Play.
 constexpr DWORD kPreviousThreadWaitMs = 1000;
+
+// Play's answer when the driver program does not exist: neither "playing" (0) nor
+// "file not found" (-1, on to the next entry), so the host stops.
+constexpr int kPlayDriverMissing = 2;
 
 unsigned __stdcall PlaybackThreadMain(void* player) {
   PlaybackThread(static_cast<DriverPlayer*>(player));
@@ -39,6 +46,8 @@ void BeginPlayback() {
   // resetting the event in between would leave it signalled during this playback.
   WaitForSingleObject(ThreadDoneEvent, kPreviousThreadWaitMs);
   PausedFlag = 0;
+  InterlockedExchange(&PauseWanted, 0);
+  InterlockedExchange(&StopWord, 0);
   InterlockedExchange(&SeekTargetMs, 0);
   InterlockedExchange(&PendingRequests, 0);
   ResetEvent(RequestEvent);
@@ -101,6 +110,19 @@ int PlayHostPath(const Configuration& configuration, const void* hostPath,
   // The host's paths stop at 259 characters; a longer one cannot be recorded whole.
   if (!resolve && (!path || strnlen(path, kPathSize) >= kPathSize)) return -1;
   if (!PlayIdle.Take()) return 1;
+  // The most likely mistake of a first install: with no driver running and none to
+  // start, every entry would end at once and the playlist race through. The user is
+  // told, and the host stops (an answer other than 0 and -1). The box is shown with
+  // PlayIdle free, so that nothing waits on it meanwhile.
+  char program[kPathSize] = "";
+  if (RequestEvent && ThreadDoneEvent && !DriverRunning() &&
+      !FindDriverProgram(configuration.mdxdrvPath, 0, program, sizeof program)) {
+    PlayIdle.Release();
+    ShowDriverProblem(DriverProblem::kMissing,
+                      program[0] != '\0' ? program : configuration.mdxdrvPath, 0,
+                      configuration.iniPath);
+    return kPlayDriverMissing;
+  }
   char resolved[kPathSize];
   if (resolve) {
     if (!hostPath || !resolve(hostPath, resolved)) {
@@ -109,6 +131,8 @@ int PlayHostPath(const Configuration& configuration, const void* hostPath,
     }
     path = resolved;
   }
+  // For a problem the playback thread may have to report.
+  CopyText(ProblemIniPath, sizeof ProblemIniPath, configuration.iniPath);
   CopyText(CurrentFile, kPathSize, path);
   int length = 0;
   GetFileInfo(configuration.songLengths, nullptr, nullptr, &length);
@@ -128,8 +152,9 @@ int PlayHostPath(const Configuration& configuration, const void* hostPath,
       SetEvent(ThreadDoneEvent);
       return -1;
     }
-    // The thread before it has let go of PlayIdle, so it is ending: its handle goes.
-    if (LastPlaybackThread) CloseHandle(LastPlaybackThread);
+    // The thread before it has let go of PlayIdle; it may still stay a while to halt a
+    // busy driver (see PlaybackThread), so its handle is kept for Quit.
+    if (LastPlaybackThread) KeepEarlierThread(LastPlaybackThread);
     LastPlaybackThread = reinterpret_cast<HANDLE>(thread);
     return 0;
   }

@@ -1,11 +1,20 @@
 // One thread per played file: starts the driver, polls it, carries out the host's
 // requests, and tells the host when the song has ended by itself.
+#include <cstdlib>
+
+#include "driver/exchange.h"
+#include "driver/launched_driver.h"
 #include "hostapi/host_link.h"
+#include "playback/driver_problem.h"
 #include "playback/playback_state.h"
 
 namespace orvela {
 
 namespace {
+
+// After a stop, each halt waits no longer than this for the driver's answer, so that
+// Stop returns well within two seconds even when the driver falls silent right then.
+constexpr int kStoppingPauseLimit = 40;
 
 int PriorityFor(int index) {
   // Only 0 and 3 ever come; anything else gets normal priority.
@@ -13,15 +22,16 @@ int PriorityFor(int index) {
   return kThreadPriorities[index];
 }
 
-// Carries out the first request present; the others taken with it are dropped.
+// The driver ends in the state the host asked for last: of a pause and a resume taken
+// together the later one counts (PauseWanted), and a seek taken with them is carried
+// out as well, after it.
 void CarryOut(DriverPlayer* player, LONG taken) {
-  if (taken & kPauseRequest) {
-    PausedFlag = 1;
-    player->ops.SetPaused(player, 1);
-  } else if (taken & kResumeRequest) {
-    PausedFlag = 0;
-    player->ops.SetPaused(player, 0);
-  } else if (taken & kSeekRequest) {
+  if (taken & (kPauseRequest | kResumeRequest)) {
+    LONG paused = PauseWanted != 0 ? 1 : 0;
+    PausedFlag = paused;
+    player->ops.SetPaused(player, paused);
+  }
+  if (taken & kSeekRequest) {
     // The target is not set back to 0 afterwards: a SetOutputTime that comes while this
     // seek is being exchanged stores its own target and posts again, and clearing it now
     // would send that next seek to the start of the song. A target used twice only
@@ -30,21 +40,34 @@ void CarryOut(DriverPlayer* player, LONG taken) {
   }
 }
 
+bool StopAsked() { return StopWord != 0 || (PendingRequests & kStopRequest) != 0; }
+
+// The driver could not be started for this playback: the user must fix the setting.
+bool StartFailed(const DriverPlayer* player, DriverProblem* problem) {
+  switch (player->driverSession.launch) {
+    case DriverLaunch::kRefused: *problem = DriverProblem::kRefused; return true;
+    case DriverLaunch::kNoArea: *problem = DriverProblem::kNoArea; return true;
+    default: return false;
+  }
+}
+
+void Finish() {
+  PlayIdle.Release();
+  SetEvent(ThreadDoneEvent);
+}
+
 }  // namespace
 
 void PlaybackThread(DriverPlayer* player) {
   // Play has cleared the flags and requests and reset both events before this thread
   // began (see BeginPlayback).
   SetThreadPriority(GetCurrentThread(), PriorityFor(player->ops.GetPriority(player)));
+  player->driverSession.stopWord = &StopWord;
 
   player->ops.Start(player);
   LONG taken = 0;
   int lastBitrate = -1;
-  // A Stop that came while the song was handed over (which may take that exchange's
-  // whole bound) ends the playback here: asking the driver first would add a reply
-  // bound of its own to what the host waits for.
-  bool stoppedDuringStart = (PendingRequests & kStopRequest) != 0;
-  if (!stoppedDuringStart && player->ops.IsPlaying(player)) {
+  if (!StopAsked() && player->ops.IsPlaying(player)) {
     for (;;) {
       OutputTimeMs = player->ops.GetPosition(player);
       int bitrate = player->ops.GetBitrate(player);
@@ -61,24 +84,63 @@ void PlaybackThread(DriverPlayer* player) {
       } else if (wait != WAIT_TIMEOUT) {
         taken = kStopRequest;  // a failed wait cannot tell requests any more
       }
-      if (taken & kStopRequest) break;
+      if ((taken & kStopRequest) || StopWord != 0) break;
       CarryOut(player, taken);
       taken = 0;
       if (!player->ops.IsPlaying(player)) break;
     }
   }
 
-  player->ops.Halt(player);
-  player->ops.Destroy(player);
   // A song that ends while the host is stopping it has not ended by itself for the
   // host: a notice now would make it move on to its next entry after the user pressed
-  // stop. Stop keeps its bit posted until this thread is gone, so a pending bit is seen.
-  bool stopAsked = (PendingRequests & kStopRequest) != 0;
-  if (taken == 0 && !stopAsked) {
+  // stop. Stop keeps its word set until this thread has let go, so it is seen.
+  bool stopAsked = StopAsked() || (taken & kStopRequest) != 0;
+  player->driverSession.stopWord = nullptr;
+  if (stopAsked && DriverOwesReply() && AdoptOwedReply(&player->driverSession)) {
+    // The driver is busy with a request of this playback (a song being handed over)
+    // and will answer it later: then it would play on after Stop. Stop returns now;
+    // this thread stays, detached, to halt the driver once the answer has come. The
+    // next playback may take that answer first, and Quit ends the wait.
+    player->driverSession.stopWord = &QuitWord;
+    player->driverSession.replyPauseCap = kStoppingPauseLimit;
+    Finish();
+    HaltAfterOwedReply(player);
+    std::free(player);
+    return;
+  }
+  if (stopAsked && player->driverSession.launch == DriverLaunch::kStartedHere &&
+      !player->started && LaunchedDriverRunning()) {
+    // Stopped while the driver started for this song was still opening its area: it
+    // has the song from its command line and would play it once ready. This thread
+    // stays, detached from Stop, to halt it then (see above).
+    long starts = StartsSoFar;
+    player->driverSession.stopWord = &QuitWord;
+    player->driverSession.replyPauseCap = kStoppingPauseLimit;
+    Finish();
+    HaltWhenAreaOpens(player, starts);
+    std::free(player);
+    return;
+  }
+  if (stopAsked) player->driverSession.replyPauseCap = kStoppingPauseLimit;
+  DriverProblem problem = DriverProblem::kRefused;
+  bool startFailed = !stopAsked && StartFailed(player, &problem);
+  char program[kPathSize] = "";
+  if (startFailed) {
+    FindDriverProgram(player->driverSession.commandLine, player->driverSession.programPart,
+                      program, sizeof program);
+  }
+  uint32_t reason = player->driverSession.launchError;
+  player->ops.Halt(player);
+  player->ops.Destroy(player);
+  // A driver that cannot be started is no song that ended: the host is not told to move
+  // on, the user is told why instead (below).
+  if (taken == 0 && !stopAsked && !startFailed) {
     PostMessageA(static_cast<HWND>(HostMainWindow()), kEndOfPlaybackMessage, 0, 0);
   }
-  PlayIdle.Release();
-  SetEvent(ThreadDoneEvent);
+  Finish();
+  // Shown with nothing held that Stop or Play wait for: the box keeps this thread
+  // until the user closes it (or Quit does).
+  if (startFailed) ShowDriverProblem(problem, program, reason, ProblemIniPath);
 }
 
 }  // namespace orvela

@@ -55,12 +55,9 @@ HeapBlock LoadInDirectory(const char* directory, const char* name, uint32_t* siz
 }  // namespace
 
 void DirectoryOf(char* directory, const char* path) {
-  // Byte by byte, without stepping over double-byte characters: a trail byte 0x5C
-  // counts as a separator here.
-  size_t cut = 0;
-  for (size_t i = 0; path[i] != '\0'; ++i) {
-    if (IsPathSeparator(path[i])) cut = i + 1;
-  }
+  // Double-byte characters are stepped over whole: a folder name ending in a character
+  // whose trail byte is 0x5C is still one name, not a directory and a rest.
+  size_t cut = DirectoryPartLength(path);
   if (cut >= kPathSize) cut = 0;  // no directory that fits a path either
   std::memcpy(directory, path, cut);
   directory[cut] = '\0';

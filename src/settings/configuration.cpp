@@ -96,7 +96,7 @@ void BuildConfiguration(IniReader reader, void* context, Configuration* configur
     reader(key, "", slot, kPathSize, context);
     size_t length = std::strlen(slot);
     if (length == 0) continue;
-    if (!IsPathSeparator(slot[length - 1])) {
+    if (!EndsWithPathSeparator(slot)) {
       // A directory of 259 characters has no room for its separator. Without one it
       // would glue onto the bank's name, and any name would take the candidate past
       // the path limit anyway, so the value is left out and the slot reused.

@@ -9,25 +9,56 @@ namespace orvela {
 
 namespace {
 
-// The offset of the dot that starts path's extension, or -1 when it has none. A lead
-// byte takes the byte after it along unexamined; a lead byte right before the NUL is
+// Calls visit(offset) for each single-byte character of path, stepping over double-byte
+// characters whole; answers the offset of the NUL. A lead byte right before the NUL is
 // an ordinary byte, so the walk never steps past the end.
-ptrdiff_t ExtensionDot(const char* path) {
-  ptrdiff_t dot = -1;
-  for (ptrdiff_t i = 0; path[i] != '\0'; ++i) {
+template <typename Visit>
+size_t WalkCharacters(const char* path, Visit visit) {
+  size_t i = 0;
+  for (; path[i] != '\0'; ++i) {
     unsigned char c = static_cast<unsigned char>(path[i]);
     if (IsLeadByte(c) && path[i + 1] != '\0') {
       ++i;
-    } else if (c == '.') {
-      dot = i;
+    } else {
+      visit(i);
+    }
+  }
+  return i;
+}
+
+// The offset of the dot that starts path's extension, or -1 when it has none.
+ptrdiff_t ExtensionDot(const char* path) {
+  ptrdiff_t dot = -1;
+  WalkCharacters(path, [&](size_t i) {
+    if (path[i] == '.') {
+      dot = static_cast<ptrdiff_t>(i);
     } else if (IsPathSeparator(path[i])) {
       dot = -1;
     }
-  }
+  });
   return dot;
 }
 
 }  // namespace
+
+size_t DirectoryPartLength(const char* path) {
+  size_t cut = 0;
+  WalkCharacters(path, [&](size_t i) {
+    if (IsPathSeparator(path[i])) cut = i + 1;
+  });
+  return cut;
+}
+
+bool EndsWithPathSeparator(const char* path) {
+  size_t last = 0;
+  bool any = false;
+  WalkCharacters(path, [&](size_t i) {
+    last = i;
+    any = true;
+  });
+  // The last single-byte character must also be the path's last byte.
+  return any && path[last + 1] == '\0' && IsPathSeparator(path[last]);
+}
 
 bool StripExtension(char* dst, size_t dstSize, const char* src) {
   if (dstSize == 0) return false;

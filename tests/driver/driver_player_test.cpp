@@ -2,6 +2,8 @@
 // puts into the area, which replies count, and the steps of Start.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <string>
 
 #include "driver/area_driver.h"
@@ -207,19 +209,22 @@ TEST(DriverPlayer, PriorityAndBitrateAskNobody) {
   EXPECT_FALSE(driver.WaitForRequests(1, 100));
 }
 
-// Start against a driver that stays: the answer decides how many requests it sees.
+// Start against a driver that stays: the answer decides how many requests it sees. A
+// driver asked to exit for a restart that does not go is waited for (here until a stop
+// ends the wait) and the song counts as not started: its area is not the new driver's.
 TEST(DriverStart, TheAnswerToTheCommandLineDecidesWhatFollows) {
   struct Case {
     const char* name;
     std::vector<int32_t> reply;
     size_t requests;  // the command line, then the exit request on a restart
+    int started;
   };
   const Case cases[] = {
-      {"taken", {3, 4, -1}, 1},
-      {"no restart", {3, 4, 0}, 1},
-      {"restart", {3, 4, 5}, 2},
-      {"bad echo", {4, 4, 5}, 1},
-      {"short count", {3, 3, 5}, 1},
+      {"taken", {3, 4, -1}, 1, 1},
+      {"no restart", {3, 4, 0}, 1, 1},
+      {"restart, the old driver stays", {3, 4, 5}, 2, 0},
+      {"bad echo", {4, 4, 5}, 1, 1},
+      {"short count", {3, 3, 5}, 1, 1},
   };
   test::TempFolder markDirectory{"orvela-start"};
   std::string marks = markDirectory / "marks.txt";
@@ -235,8 +240,16 @@ TEST(DriverStart, TheAnswerToTheCommandLineDecidesWhatFollows) {
     // Were the driver started, the decoy would leave its mark.
     std::string commandLine = test::ProgramDirectory() + "driver_decoy.exe /A2 \"song.mdx\"";
     PlayerHandle player(test::NewPlayer(commandLine));
+    volatile long stop = 0;
+    player->driverSession.stopWord = &stop;
+    std::thread stopper([&] {
+      Sleep(300);
+      stop = 1;
+    });
     player->ops.Start(player.get());
-    EXPECT_EQ(1, player->started) << c.name;
+    stopper.join();
+    player->driverSession.stopWord = nullptr;
+    EXPECT_EQ(c.started, player->started) << c.name;
     EXPECT_EQ(c.requests, driver.Seen().size()) << c.name;
     auto handOver = MessageBytes().Value(3).Text(commandLine).Value(0).Value(0).Bytes();
     EXPECT_EQ(handOver, Sent(driver, 0, handOver.size())) << c.name;
@@ -247,8 +260,10 @@ TEST(DriverStart, TheAnswerToTheCommandLineDecidesWhatFollows) {
     EXPECT_EQ(-1, driver.Lock()) << c.name;
     EXPECT_EQ(0, driver.Request()) << c.name;
 
-    player->ops.Start(player.get());
-    EXPECT_EQ(c.requests, driver.Seen().size()) << c.name << ": a started player sends nothing";
+    if (c.started) {
+      player->ops.Start(player.get());
+      EXPECT_EQ(c.requests, driver.Seen().size()) << c.name << ": a started player sends nothing";
+    }
   }
   EXPECT_FALSE(test::WaitForText(marks, "image=", 300));
 }

@@ -249,11 +249,11 @@ TEST(DriverWaits, ValuesAlreadyStandingAreTakenAndResetTheCursor) {
   EXPECT_EQ(0u, session.s.cursor);
   driver.SetRequest(-8);
   session.s.cursor = 40;
-  EXPECT_EQ(1, WaitReply(&session.s, -8));
+  EXPECT_EQ(ReplyWait::kAnswered, WaitReply(&session.s, -8, kReplyPauseLimit));
   EXPECT_EQ(0u, session.s.cursor);
   CloseDriverSession(&session.s);
   EXPECT_EQ(0, WaitIdle(&session.s, 0)) << "a closed record does not wait";
-  EXPECT_EQ(0, WaitReply(&session.s, -8));
+  EXPECT_EQ(ReplyWait::kGone, WaitReply(&session.s, -8, kReplyPauseLimit));
 }
 
 TEST(DriverExchange, OneRequestHeldUnderTheLockInItsSlotAndAnsweredInPlace) {
@@ -390,6 +390,94 @@ TEST(DriverExchange, AnOwedReplyIsTakenAwayBeforeTheNextRequestOrGivenUp) {
   }
 }
 
+// Once the session's stop word is set, the waits end early instead of running to
+// their bounds: for the lock, for the idle request word, and for a reply (which gets a
+// few pauses first, so that a driver answering at once is not withdrawn from).
+TEST(DriverWaits, AStopPostedEndsEachWaitEarly) {
+  volatile long stop = 1;
+  {
+    AreaDriver driver;
+    ASSERT_TRUE(driver.Ready());
+    driver.SetLock(0);  // held by another client for good
+    Session session;
+    session.s.stopWord = &stop;
+    EXPECT_EQ(0, OpenDriverSession(&session.s, 0)) << "the lock is not tried 50 times";
+    EXPECT_EQ(0, driver.Lock());
+  }
+  {
+    AreaDriver driver;
+    ASSERT_TRUE(driver.Ready());
+    Session session;
+    ASSERT_EQ(1, OpenDriverSession(&session.s, 0));
+    driver.SetRequest(12);  // another client's request, never answered
+    session.s.stopWord = &stop;
+    EXPECT_EQ(0, WaitIdle(&session.s, 0));
+    EXPECT_EQ(ReplyWait::kStopped, WaitReply(&session.s, -8, kReplyPauseLimit));
+    driver.SetRequest(-8);
+    EXPECT_EQ(ReplyWait::kAnswered, WaitReply(&session.s, -8, kReplyPauseLimit))
+        << "a reply standing is taken, stop or not";
+    driver.SetRequest(0);
+  }
+  {
+    // A driver that answers a moment after the request came is still waited for.
+    AreaDriver driver;
+    ASSERT_TRUE(driver.Ready());
+    driver.Serve([](const SeenRequest&) { return test::Reply({1, 8, 0, 1}); });
+    Session session;
+    session.s.stopWord = &stop;
+    DriverReply reply;
+    EXPECT_TRUE(ExchangeRequest(&session.s, false, StateQuery(), &reply));
+    EXPECT_TRUE(reply.came);
+    EXPECT_FALSE(DriverOwesReply());
+  }
+}
+
+// A reply whose wait a stop cut short is still due: until it has come, nothing else is
+// written into the area (the busy driver would not read it, and its answer would be
+// taken for that request's). Once it comes, it is taken away and the next request goes.
+TEST(DriverExchange, AReplyCutShortByAStopHoldsTheAreaUntilItComes) {
+  AreaDriver driver;
+  ASSERT_TRUE(driver.Ready());
+  int asked = 0;  // the driver's thread only
+  driver.Serve([&](const SeenRequest&) {
+    return ++asked == 1 ? Response{Act::Ignore, {}} : test::Reply({1, 8, 0, 1});
+  });
+  Session session;
+  Session other;  // made first: a Session starts from a link that owes nothing
+  volatile long stop = 1;
+  session.s.stopWord = &stop;
+  DriverReply reply;
+  EXPECT_TRUE(ExchangeRequest(&session.s, false, CommandLineRequest("x \"song.mdx\""), &reply));
+  EXPECT_FALSE(reply.came);
+  EXPECT_TRUE(DriverOwesReply());
+  EXPECT_TRUE(OwedReplyIsFor(&session.s));
+  EXPECT_EQ(0, driver.Request()) << "withdrawn";
+
+  stop = 0;
+  DriverRequest next = StateQuery();
+  next.replyPauses = 5;
+  EXPECT_FALSE(ExchangeRequest(&session.s, false, next, &reply));
+  EXPECT_EQ(DriverSession::Exchange::kBusy, session.s.lastExchange);
+  EXPECT_EQ(1u, driver.Seen().size()) << "nothing written over the owed reply";
+
+  EXPECT_TRUE(AdoptOwedReply(&other.s));
+  EXPECT_FALSE(OwedReplyIsFor(&session.s));
+  EXPECT_TRUE(OwedReplyIsFor(&other.s));
+
+  // The busy driver answers at last, over whatever stands in the area.
+  const int32_t answer[] = {3, 4, -1};
+  std::memcpy(driver.Bytes() + driver::kMessageOffset, answer, sizeof answer);
+  driver.SetRequest(-driver::kFirstClientSlot);
+  next.replyPauses = 50;
+  EXPECT_TRUE(ExchangeRequest(&session.s, false, next, &reply));
+  EXPECT_TRUE(reply.came);
+  EXPECT_EQ(1, reply.echo) << "its own answer, not the late one";
+  EXPECT_FALSE(DriverOwesReply());
+  EXPECT_EQ(2u, driver.Seen().size());
+  EXPECT_EQ(0, driver.Request());
+  EXPECT_EQ(-1, driver.Lock());
+}
+
 TEST(DriverExchange, FaultsDuringTheWaitEndItAndLeaveTheAreaAsItMustBe) {
   struct Case {
     const char* name;
@@ -440,7 +528,7 @@ TEST(DriverExchange, AResetWhileTheLockIsHeldLeavesTheDriversLockAlone) {
   }
   InterlockedIncrement(reinterpret_cast<volatile LONG*>(driver.Bytes()));  // the new client
   driver.SetSlot(8, 8);
-  EXPECT_EQ(0, WaitReply(&session.s, -session.s.slot));
+  EXPECT_EQ(ReplyWait::kGone, WaitReply(&session.s, -session.s.slot, kReplyPauseLimit));
   CloseDriverSession(&session.s);
   EXPECT_EQ(0, driver.Lock());
   EXPECT_EQ(8, driver.Slot(8));

@@ -295,6 +295,83 @@ TEST_F(PlaybackHostTest, ASecondSubclasserOfTheMainWindowIsNeverCutOut) {
   }
 }
 
+// The INI's driver setting replaced, the rest of the INI as it stands.
+bool SetDriverSetting(const E2ePlayDirectory& play, const std::string& setting) {
+  Bytes ini;
+  if (!ReadFileBytes(play.File("IN_Orvela.ini"), &ini)) return false;
+  std::string text(ini.begin(), ini.end());
+  size_t start = text.find("MDXDRVPath=");
+  if (start == std::string::npos) return false;
+  size_t end = text.find("\r\n", start);
+  text.replace(start, end - start, "MDXDRVPath=" + setting);
+  WriteFileBytes(play.File("IN_Orvela.ini"), Bytes(text.begin(), text.end()));
+  return true;
+}
+
+// A driver that cannot be started is the user's to mend: the host is told once per
+// attempt, with the program and where to set it, and no song counts as ended. A program
+// that is missing is found out by Play itself, which stops the host; one the system
+// refuses, or one that never gets ready, ends the playback without an end notice.
+TEST_F(PlaybackHostTest, ADriverThatCannotBeStartedIsToldOnceAndNoSongEnds) {
+  struct Case {
+    const char* what;
+    std::string program;      // below the play directory; "" for the stand-in driver
+    const char* driverFault;  // the stand-in's, for the stand-in driver
+    const char* script;       // "" plays the playlist through
+    const char* says;         // part of the message
+    bool playAnswersZero;
+  };
+  const Case cases[] = {
+      {"missing program", "no driver\\mdxdrv.exe", "", "", "was not found", false},
+      {"a program the system refuses", "not a program.exe", "", "waitfor messagebox 30000; stop",
+       "could not be started", true},
+      {"a driver that never gets ready", "", "--fault=noarea:60000",
+       "waitfor messagebox 30000; stop", "did not get ready", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    play_ = std::make_unique<E2ePlayDirectory>(AllFormats(60000), "e2e_nodriver");
+    ASSERT_TRUE(play_->Ready());
+    std::string program = c.program.empty() ? "" : play_->File(c.program);
+    if (!c.program.empty()) {
+      if (c.playAnswersZero) WriteFileBytes(program, BytesOf("plain text, no program"));
+      ASSERT_TRUE(SetDriverSetting(*play_, program + " /A2"));
+    }
+    SetEnvironmentVariableA("STANDIN_DRIVER_OPTIONS", c.driverFault);
+    std::string first = play_->Write("first.mdx", MdxFile("First\r\n", "", MdxBody(2000, 1)));
+    std::string second = play_->Write("second.mdx", MdxFile("Second\r\n", "", MdxBody(2000, 2)));
+    std::string nsf = play_->Write("three.nsf", Nsf(3, 1));
+    StandinHostRun run =
+        Run(*c.script ? std::string("--script=\"") + c.script + "\"" : "", {first, second, nsf});
+    SetEnvironmentVariableA("STANDIN_DRIVER_OPTIONS", nullptr);
+    SCOPED_TRACE(run.output);
+    const std::vector<StandinEvent>& host = run.events;
+    std::vector<StandinEvent> boxes = EventsNamed(host, "messagebox");
+    ASSERT_EQ(1u, boxes.size()) << "one message for the attempt";
+    std::string text = boxes[0].Get("text");
+    EXPECT_NE(std::string::npos, text.find(c.says)) << text;
+    EXPECT_NE(std::string::npos, text.find("MDXDRVPath")) << text;
+    EXPECT_NE(std::string::npos, text.find(play_->File("IN_Orvela.ini"))) << text;
+    if (!c.program.empty()) {
+      EXPECT_NE(std::string::npos, text.find(program)) << "the program is named: " << text;
+    }
+    std::vector<StandinEvent> plays = EventsNamed(host, "play");
+    ASSERT_EQ(1u, plays.size()) << "the host stopped at the first entry";
+    if (c.playAnswersZero) {
+      EXPECT_EQ(0, plays[0].Int("result"));
+    } else {
+      EXPECT_NE(0, plays[0].Int("result"));
+      EXPECT_NE(-1, plays[0].Int("result"));
+      EXPECT_TRUE(play_->DriverLog().empty()) << "nothing was started";
+    }
+    EXPECT_EQ(0u, CountEvents(host, "end")) << "no song counts as ended";
+    if (!WaitForDriverMutex(false, 8000)) {
+      ADD_FAILURE() << "the driver that never got ready outlived the host";
+      EndDriversOfLog(play_->LogPath());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvela::test
 

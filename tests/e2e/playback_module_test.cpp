@@ -292,28 +292,66 @@ TEST_F(PlaybackModuleTest, PauseResumeAndSeekReachTheDriver) {
   EXPECT_EQ(1u, CountRequests(play_->DriverLog(), 1, {0, 0}));
 }
 
-TEST_F(PlaybackModuleTest, APauseAndASeekTakenTogetherCarryOutOnlyThePause) {
-  // Every answer comes late, so the thread spends its passes inside exchanges: two
+// Requests that one wake-up takes together: the driver ends in the state the host asked
+// for last, and a seek taken with them is carried out as well.
+TEST_F(PlaybackModuleTest, RequestsTakenTogetherLeaveTheDriverAsTheHostAskedLast) {
+  struct Case {
+    const char* name;
+    std::vector<char> asks;  // p pause, u resume, s seek to 30000
+    int paused;              // IsPaused and the driver's last state request (0 paused)
+    bool seek;
+  };
+  const Case cases[] = {
+      {"pause and seek", {'p', 's'}, 1, true},
+      {"pause, then resume", {'p', 'u'}, 0, false},
+      {"pause, resume, pause, seek", {'p', 'u', 'p', 's'}, 1, true},
+  };
+  // Every answer comes late, so the thread spends its passes inside exchanges: the
   // requests posted while it waits for one answer are taken by one wake-up.
   E2eModule& module = Open({}, "--fault=delay:400");
-  std::string mdx = play_->Write("song.mdx", PlainMdx("Pause with seek", ""));
-  ASSERT_EQ(0, Record().Play(mdx.c_str()));
-  ASSERT_TRUE(WaitForFirstPass());
-  size_t seen = CountEvents(play_->DriverLog(), "request");
-  ASSERT_TRUE(play_->WaitForDriver(
-      [&](const std::vector<StandinEvent>& e) { return CountEvents(e, "request") > seen; }));
-  Record().Pause();
-  Record().SetOutputTime(30000);
-
-  ASSERT_TRUE(module.WaitUntil([&] { return Record().IsPaused() == 1; }));
-  ASSERT_TRUE(WaitForRequests(1, {0, 0}));
-  // Two more passes after the pause: a seek carried out would have come by then.
-  size_t queries = CountRequests(play_->DriverLog(), 1, {-1, 0});
-  EXPECT_TRUE(play_->WaitForDriver([&](const std::vector<StandinEvent>& e) {
-    return CountRequests(e, 1, {-1, 0}) >= queries + 2;
-  }));
-  EXPECT_EQ(0u, CountRequests(play_->DriverLog(), 4, {30001, 0}));
-  EXPECT_EQ(1, Record().IsPaused());
+  std::string mdx = play_->Write("song.mdx", PlainMdx("Requests together", ""));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(0, Record().Play(mdx.c_str()));
+    ASSERT_TRUE(module.WaitUntil([&] { return module.SetInfoCalls() >= 1; }, 20000));
+    size_t states = CountRequests(play_->DriverLog(), 1, {0, 0}) +
+                    CountRequests(play_->DriverLog(), 1, {1, 0});
+    size_t seeks = CountRequests(play_->DriverLog(), 4, {30001, 0});
+    size_t seen = CountEvents(play_->DriverLog(), "request");
+    ASSERT_TRUE(play_->WaitForDriver(
+        [&](const std::vector<StandinEvent>& e) { return CountEvents(e, "request") > seen; }));
+    for (char ask : c.asks) {
+      if (ask == 'p') Record().Pause();
+      if (ask == 'u') Record().UnPause();
+      if (ask == 's') Record().SetOutputTime(30000);
+    }
+    // One state request (the last asked), then the seek when one was asked.
+    ASSERT_TRUE(play_->WaitForDriver([&](const std::vector<StandinEvent>& e) {
+      return CountRequests(e, 1, {0, 0}) + CountRequests(e, 1, {1, 0}) > states;
+    }));
+    if (c.seek) {
+      EXPECT_TRUE(WaitForRequests(4, {30001, 0}, seeks + 1));
+    }
+    // Two more passes: a second state request or a seek not asked would have come.
+    size_t queries = CountRequests(play_->DriverLog(), 1, {-1, 0});
+    EXPECT_TRUE(play_->WaitForDriver([&](const std::vector<StandinEvent>& e) {
+      return CountRequests(e, 1, {-1, 0}) >= queries + 2;
+    }));
+    std::vector<StandinEvent> log = play_->DriverLog();
+    std::vector<StandinEvent> stateRequests;
+    for (const StandinEvent& e : EventsNamed(log, "request")) {
+      std::vector<long long> values = EventValues(e);
+      if (e.Int("cmd") == 1 && values.size() == 2 && (values[0] == 0 || values[0] == 1)) {
+        stateRequests.push_back(e);
+      }
+    }
+    ASSERT_EQ(states + 1, stateRequests.size()) << "one state request for the requests taken";
+    EXPECT_EQ(c.paused == 1 ? 0 : 1, EventValues(stateRequests.back())[0]);
+    EXPECT_EQ(c.paused, Record().IsPaused());
+    EXPECT_EQ(seeks + (c.seek ? 1 : 0), CountRequests(log, 4, {30001, 0}));
+    Record().Stop();
+    module.Pump();
+  }
 }
 
 TEST_F(PlaybackModuleTest, ASeekAskedWhileTheLastOneIsSentGoesToItsOwnTarget) {
@@ -405,10 +443,10 @@ TEST_F(PlaybackModuleTest, QuitWhilePlayingEndsThePlaybackBeforeTheDriver) {
   EXPECT_EQ(0, module.EndNotices());
 }
 
-// A driver that has stopped answering: Stop ends the playback without a notice, the
-// halts still reach the driver (each with a short bound of its own: how long Stop
-// takes is the playback benchmark's figure), and once a driver answers again the next
-// Play plays.
+// A driver that has stopped answering: Stop ends the playback without a notice and
+// returns (how long it takes is the playback benchmark's figure), the halt still
+// reaches the driver once the question's bound is spent, and once a driver answers
+// again the next Play plays.
 TEST_F(PlaybackModuleTest, StopReturnsWhenTheDriverHangsAndTheNextDriverPlays) {
   E2eModule& module = Open({}, "--fault=noreply");
   std::string mdx = play_->Write("song.mdx", PlainMdx("Hung driver", ""));
@@ -423,9 +461,13 @@ TEST_F(PlaybackModuleTest, StopReturnsWhenTheDriverHangsAndTheNextDriverPlays) {
   CloseHandle(stopper);
   module.Pump();
   EXPECT_EQ(0, module.EndNotices()) << "the host asked to stop: no end notice";
-  std::vector<StandinEvent> log = play_->DriverLog();
+  // The unanswered question is still due: nothing is written over it meanwhile. Once
+  // its bound is spent, the stopped playback still halts the driver.
+  std::vector<StandinEvent> log;
+  EXPECT_TRUE(play_->WaitForDriver(
+      [](const std::vector<StandinEvent>& e) { return CountRequests(e, 1, {2, 0}) >= 1; },
+      kDriverBound, &log));
   EXPECT_EQ(1u, CountRequests(log, 1, {-1, 0})) << "the question that went unanswered";
-  EXPECT_EQ(2u, CountRequests(log, 1, {2, 0})) << "Halt and Destroy still tell the driver";
 
   // The hung driver cannot take an exit request either: it is ended by its pid.
   EXPECT_EQ(1, EndDriversOfLog(play_->LogPath()));

@@ -50,6 +50,29 @@ TEST_F(PlaybackEntries, RequestsWaitForTheNextThreadAsBitsAndWakeIt) {
   Quit();
 }
 
+// The thread cannot tell from the bits which of a pause and a resume came last; the
+// entries record the state asked for last beside them.
+TEST_F(PlaybackEntries, PauseAndUnPauseRecordTheStateAskedForLast) {
+  Init();
+  struct Case {
+    const char* asks;  // p pause, u resume
+    LONG wanted;
+  };
+  for (Case c : {Case{"p", 1}, Case{"u", 0}, Case{"pu", 0}, Case{"up", 1}, Case{"pup", 1},
+                 Case{"upu", 0}}) {
+    PendingRequests = 0;
+    LONG bits = 0;
+    for (const char* ask = c.asks; *ask; ++ask) {
+      if (*ask == 'p') Pause();
+      if (*ask == 'u') UnPause();
+      bits |= *ask == 'p' ? kPauseRequest : kResumeRequest;
+    }
+    EXPECT_EQ(c.wanted, PauseWanted) << c.asks;
+    EXPECT_EQ(bits, PendingRequests) << c.asks << ": each posts its bit";
+  }
+  Quit();
+}
+
 TEST_F(PlaybackEntries, WithoutInitARequestIsDropped) {
   Pause();
   SetOutputTime(5000);

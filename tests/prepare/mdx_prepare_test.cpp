@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "settings/configuration.h"
 #include "prepare/mdx_prepare.h"
 #include "prepare_test_env.h"
@@ -32,13 +33,18 @@ struct DirectoryCase {
 };
 
 TEST(DirectoryOf, KeepsThePathUpToItsLastSeparator) {
+  SetLeadByteCodePage(932);
+  ASSERT_TRUE(IsLeadByte(0x95)) << "the double-byte cases need code page 932";
   const DirectoryCase cases[] = {
       {"C:\\m\\song.mdx", "C:\\m\\"}, {"/music/x/song.mdx", "/music/x/"},
       {"C:song.mdx", "C:"},           {"a/b\\c:d", "a/b\\c:"},
       {"song.mdx", ""},               {"", ""},
       {"C:\\m\\", "C:\\m\\"},
-      // Byte by byte: the trail byte 5C of a double-byte character counts.
-      {"\x95\x5C" "song.mdx", "\x95\x5C"},
+      // The trail byte 5C of a double-byte character ends no folder name.
+      {"\x95\x5C" "song.mdx", ""},
+      {"C:\\\x83\x5C\\song.mdx", "C:\\\x83\x5C\\"},
+      {"C:\\m\\\x83\x5C.mdx", "C:\\m\\"},
+      {"C:\\\x95\x5C\x83\x5C", "C:\\"},
   };
   for (const auto& c : cases) {
     char directory[kPathSize] = "junk";

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/platform.h"
 #include "settings/configuration.h"
 #include "settings/configuration_checks.h"
 #include "support/settings_reader.h"
@@ -82,10 +83,16 @@ TEST(Configuration, PdxPathsFillSlotsInKeyOrderWithASeparator) {
   for (int i = 5; i < kPdxSearchPathCount; ++i) EXPECT_STREQ("", c.pdxSearchPaths[i]);
 }
 
-TEST(Configuration, PdxSeparatorTestLooksAtTheLastByteOnly) {
-  // 0x95 0x5C is one Shift-JIS character, yet its trail byte counts as the separator.
-  Configuration c = ConfigurationFrom({{"PDXPath_0", "C:\\\x95\x5C"}});
-  EXPECT_STREQ("C:\\\x95\x5C", c.pdxSearchPaths[0]);
+TEST(Configuration, PdxSeparatorTestStepsOverDoubleByteCharacters) {
+  SetLeadByteCodePage(932);
+  ASSERT_TRUE(IsLeadByte(0x95)) << "these cases need code page 932";
+  // 0x95 0x5C is one Shift-JIS character: a folder ending in it still gets its separator.
+  Configuration c = ConfigurationFrom({{"PDXPath_0", "C:\\\x95\x5C"}, {"PDXPath_1", "C:\\\x95\x5C\\"},
+                                       {"PDXPath_2", "D:\\\x83\x5C/"}, {"PDXPath_3", "E:\x83\x5C"}});
+  EXPECT_STREQ("C:\\\x95\x5C\\", c.pdxSearchPaths[0]);
+  EXPECT_STREQ("C:\\\x95\x5C\\", c.pdxSearchPaths[1]);
+  EXPECT_STREQ("D:\\\x83\x5C/", c.pdxSearchPaths[2]);
+  EXPECT_STREQ("E:\x83\x5C\\", c.pdxSearchPaths[3]);
 }
 
 TEST(Configuration, PdxPathWithNoRoomForItsSeparatorIsLeftOut) {

@@ -54,6 +54,35 @@ TEST_F(ShiftJisPaths, ExtensionOfTakesTheTextBehindTheLastDotOfTheFileName) {
   }
 }
 
+struct SeparatorCase {
+  const char* path;
+  size_t directoryPart;
+  bool endsWithSeparator;
+};
+
+TEST_F(ShiftJisPaths, SeparatorsAreSingleByteCharactersNeverTrailBytes) {
+  const SeparatorCase cases[] = {
+      {"", 0, false},
+      {"song.mdx", 0, false},
+      {"C:\\m\\song.mdx", 5, false},
+      {"C:", 2, true},
+      {"/usr/pdx/", 9, true},
+      {"a\\b/c:d", 6, false},
+      // 0x83 0x5C and 0x95 0x5C are one character each.
+      {"C:\\\x83\x5C", 3, false},
+      {"C:\\\x83\x5C\\", 6, true},
+      {"C:\\\x95\x5C\\\x83\x5C.mdx", 6, false},
+      {"\x95\x5C\x95\x5C", 0, false},
+      // A lead byte right before the end is a byte of its own.
+      {"C:\\\x95", 3, false},
+      {"\\\x95\\", 1, false},  // 0x95 takes the last backslash along
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.directoryPart, DirectoryPartLength(c.path)) << c.path;
+    EXPECT_EQ(c.endsWithSeparator, EndsWithPathSeparator(c.path)) << c.path;
+  }
+}
+
 TEST_F(ShiftJisPaths, ExtensionThatDoesNotFitIsLeftEmptyAndInNoList) {
   char ext[8];
   std::memset(ext, 'X', sizeof ext);

@@ -2,11 +2,12 @@
 
 #include <cstdlib>
 
+#include "shift_jis.h"
+
 namespace orvela::standin {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
 // The program: a quoted path, or an unquoted one up to ".exe" (a path under
 // "Program Files" holds blanks), or else up to the first blank.
@@ -80,7 +81,11 @@ DriverCommandLine SplitDriverCommandLine(const std::string& line) {
       size_t start = j;
       size_t end = std::string::npos;
       for (size_t k = j; k < middle.size(); ++k) {
-        if (IsSeparator(middle[k]) && (k + 1 == middle.size() || IsBlank(middle[k + 1]))) {
+        if (IsShiftJisLeadByte(static_cast<unsigned char>(middle[k])) && k + 1 < middle.size()) {
+          ++k;  // a trail byte 0x5C ends no directory
+          continue;
+        }
+        if (IsSeparatorByte(middle[k]) && (k + 1 == middle.size() || IsBlank(middle[k + 1]))) {
           end = k + 1;
           break;
         }

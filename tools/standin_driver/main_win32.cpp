@@ -100,6 +100,11 @@ void Answer(int32_t slot, const DriverRequest& request, uint32_t now) {
   while (ReadRequestWord(Driver.area) == -slot && GetTickCount() - start < kExitHandOverMs) {
     Sleep(1);
   }
+  int32_t slowExit = Driver.core.options.faults.slowExitMs;
+  if (slowExit > 0) {
+    LogEvent(EventLine("exiting").Int("ms", slowExit));
+    Sleep(static_cast<DWORD>(slowExit));
+  }
   Exit("command", 0);
 }
 
@@ -109,6 +114,7 @@ void PollRequest(uint32_t now) {
     // take it back writes it: into message, and the negated slot into request.
     if (static_cast<int32_t>(now - Driver.dueTick) < 0) return;
     Driver.busyLate = false;
+    LogEvent(EventLine("late").Int("slot", Driver.lateSlot).Int("cmd", Driver.dueRequest.command));
     Answer(Driver.lateSlot, Driver.dueRequest, now);
     return;
   }

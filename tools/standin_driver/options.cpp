@@ -44,6 +44,10 @@ bool ApplyFault(DriverFaults* faults, const std::string& fault) {
     faults->delayMs = value;
     return true;
   }
+  if (FaultArgument(fault, "slowexit", -1, &value) && value >= 0) {
+    faults->slowExitMs = value;
+    return true;
+  }
   if (FaultArgument(fault, "noarea", -1, &value) && value >= 0) {
     faults->noAreaMs = value;
     return true;

@@ -24,6 +24,9 @@ struct DriverFaults {
   // that is busy with one command and cannot withdraw its answer. 0: none.
   int32_t lateCode = 0;
   int32_t lateMs = 0;
+  // After answering an exit request it stays this long more, mutex and all, before it
+  // ends: a driver slow to shut down.
+  int32_t slowExitMs = 0;
 };
 
 struct DriverOptions {

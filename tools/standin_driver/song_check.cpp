@@ -3,13 +3,14 @@
 #include <cstring>
 
 #include "platform/bounded.h"
+#include "shift_jis.h"
 
 namespace orvela::standin {
 namespace {
 
 bool HasMdxExtension(const std::string& path) {
-  size_t dot = path.find_last_of('.');
-  size_t slash = path.find_last_of("\\/:");
+  size_t dot = LastDot(path);
+  size_t slash = LastSeparator(path);
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
   std::string ext = path.substr(dot + 1);
   if (ext.size() != 3) return false;
@@ -17,7 +18,7 @@ bool HasMdxExtension(const std::string& path) {
 }
 
 std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.find_last_of("\\/:");
+  size_t slash = LastSeparator(path);
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 

@@ -57,6 +57,9 @@ void PlaylistDone() {
   if (Host().options.script.empty() && main) PostMessageA(main, WM_CLOSE, 0, 0);
 }
 
+// What the module answered the last Play; -1 for an entry passed over without one.
+int LastPlayResult = -1;
+
 // Plays one entry; false when the module refused it.
 bool StartEntry(int index) {
   StandinHost& host = Host();
@@ -64,6 +67,7 @@ bool StartEntry(int index) {
   host.current = index;
   std::string path = EntryPath(index);
   if (path.empty()) return true;
+  LastPlayResult = -1;  // an entry passed over without a Play moves on as well
   if (!IsOffered(path)) {
     PrintEvent(EventLine("unoffered").Int("index", index).Text("path", path));
     NoteNotOffered(&host.records, index);
@@ -74,6 +78,7 @@ bool StartEntry(int index) {
   // Counted before Play: the module's thread may call SetInfo before Play has answered.
   long long setinfoBefore = SetInfoCount();
   int result = ModulePlay(index);
+  LastPlayResult = result;
   PrintEvent(EventLine("play").Int("index", index).Text("path", path).Int("result", result));
   if (result != 0) {
     NoteRefused(&host.records, index, PlayAnsweredReason(result));
@@ -100,7 +105,8 @@ void PlayIndex(int index) {
   // script decides for itself what comes next.
   int last = static_cast<int>(Host().playlist.size()) - 1;
   while (!StartEntry(index) && Host().options.script.empty()) {
-    if (index >= last) {
+    // Only "file not found" (-1) moves the real host on; any other error stops it.
+    if (index >= last || LastPlayResult != -1) {
       PlaylistDone();
       return;
     }

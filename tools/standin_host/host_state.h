@@ -23,6 +23,7 @@ struct HostEventCounts {
   long long ended = 0;    // message 1026 reached the host's main window
   long long done = 0;     // the playlist ran past its last entry
   long long setinfo = 0;  // the module called SetInfo
+  long long messagebox = 0;  // a message box appeared (and was closed)
 };
 
 struct StandinHost {

@@ -16,6 +16,7 @@
 #include "host_player.h"
 #include "host_state.h"
 #include "host_windows.h"
+#include "message_boxes.h"
 #include "options.h"
 #include "playlist_summary.h"
 #include "sampler.h"
@@ -89,13 +90,16 @@ int Run(int argc, char** argv) {
     Fail("cannot create the host windows");
     return kLoadError;
   }
+  StartMessageBoxWatch();
   if (!LoadModule(host.options.modulePath, &error)) {
     Fail(error);
+    StopMessageBoxWatch();
     return kLoadError;
   }
   if (!AddFolders(host.options.folders, host.module->fileExtensions, &host.playlist, &error)) {
     Fail(error);
     UnloadModule();
+    StopMessageBoxWatch();
     PrintEvent(EventLine("exit").Int("code", kNothingInFolder));
     return kNothingInFolder;
   }
@@ -122,6 +126,7 @@ int Run(int argc, char** argv) {
   host.records.resize(host.playlist.size());
   PrintHuman(SummaryLine(host.records));
   UnloadModule();
+  StopMessageBoxWatch();
   SetEvent(Finished);
   if (watchdog) {
     WaitForSingleObject(watchdog, 1000);

@@ -70,7 +70,7 @@ bool ArgumentsFit(const ScriptStep& step) {
       return step.arguments.size() >= 2 && NumbersAt(step, {1, 2});
     }
     bool known = what == "end" || what == "1026" || what == "start" || what == "done" ||
-                 what == "setinfo";
+                 what == "setinfo" || what == "messagebox";
     return known && step.arguments.size() <= 2 && NumbersAt(step, {1});
   }
   return true;

@@ -80,6 +80,7 @@ bool WaitFor(const ScriptStep& step) {
   if (what == "end" || what == "1026") return WaitForCount(&HostEventCounts::ended, bound);
   if (what == "start") return WaitForCount(&HostEventCounts::started, bound);
   if (what == "done") return WaitForCount(&HostEventCounts::done, bound);
+  if (what == "messagebox") return WaitForCount(&HostEventCounts::messagebox, bound);
   return WaitForCount(&HostEventCounts::setinfo, bound);
 }
 
