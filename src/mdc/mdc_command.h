@@ -26,7 +26,7 @@ struct MdcLayout {
 
 // What the translation does with a command: the stateful ones, which read or change the
 // translation state, are handled one by one; every other one is Fixed, a shape of MDX
-// bytes that the table alone gives (see MdcFixedShape).
+// bytes that the table alone gives (see MdcShape).
 enum class MdcAction : uint8_t {
   Stop,  // an error command or the end marker: the walk stops in front of it
   Fixed,
@@ -214,11 +214,18 @@ struct MdxShapedTable {
 
 inline constexpr MdxShapedTable kMdxShapedBytes{};
 
-// Each shaped table holds one row's command: no two rows share a shape but Nothing and
-// Copy; Fixed commands have no numbers and write at most eight bytes; every action but
-// Fixed and Stop has one layout.
+// Every row is named; each shaped table holds one row's command: no two rows share a
+// shape but Nothing and Copy; Fixed commands have no numbers and write at most eight
+// bytes; every action but Fixed and Stop has one layout in each row.
+constexpr int kMdcActions = static_cast<int>(MdcAction::Tempo) + 1;
+
+constexpr bool SameLayout(const MdcLayout& a, const MdcLayout& b) {
+  return a.operands == b.operands && a.skipped == b.skipped && a.numbers == b.numbers;
+}
+
 constexpr bool RowsFitTheTranslation() {
   for (const MdcLayoutRow& r : kMdcCommandRows) {
+    if (r.name == nullptr || r.name[0] == '\0') return false;
     for (const MdcLayoutRow& other : kMdcCommandRows) {
       if (&r != &other && r.shape == other.shape && r.shape != MdcShape::Nothing &&
           r.shape != MdcShape::Copy) {
@@ -227,19 +234,17 @@ constexpr bool RowsFitTheTranslation() {
     }
   }
   for (int high = 0; high < 2; ++high) {
+    MdcLayout first[kMdcActions] = {};
+    bool seen[kMdcActions] = {};
     for (int code = 0; code < 256; ++code) {
       const MdcLayout layout = kMdcLayouts.of[high][code];
       const MdcAction action = kMdcLayouts.action[high][code];
+      const int a = static_cast<int>(action);
       if (action == MdcAction::Fixed && (layout.numbers != 0 || layout.FixedBytes() > 7)) return false;
-      for (int c = 0; c < 256; ++c) {
-        const MdcLayout same = kMdcLayouts.of[high][c];
-        if (kMdcLayouts.action[high][c] == action && action != MdcAction::Fixed &&
-            action != MdcAction::Stop &&
-            (same.operands != layout.operands || same.skipped != layout.skipped ||
-             same.numbers != layout.numbers)) {
-          return false;
-        }
-      }
+      if (action == MdcAction::Fixed || action == MdcAction::Stop) continue;
+      if (seen[a] && !SameLayout(first[a], layout)) return false;
+      first[a] = layout;
+      seen[a] = true;
     }
   }
   return true;

@@ -230,8 +230,7 @@ inline const uint8_t* TranslateCommand(Track& t, const uint8_t* at, const uint8_
       uint32_t d = ClampByte(c.numbers[0]);
       PutLfoDelay(writer, d);
       // A 0xC9 right behind that asks for the same delay is taken up with it, when it
-      // is whole; one cut by the end of the image is left for the walk to stop at. (It
-      // begins at most eight bytes on, so its own window may be loaded as well.)
+      // is whole; one cut by the end of the image is left for the walk to stop at.
       if (c.next != stop && kMdcLayouts.action[0][c.next[0]] == MdcAction::LfoDelay) {
         const MdcCommand pair = TakeMdcCommand<MdcAction::LfoDelay>(c.next);
         if (pair.numbers[0] == d) return pair.next;

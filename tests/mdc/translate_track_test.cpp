@@ -286,6 +286,25 @@ TEST(TranslateTrack, EveryCommandIsSteppedOverAsTheLoopPointWalkSteppedOverIt) {
   }
 }
 
+// Every row of the command table, built by its own layout (operand bytes 0x01, skipped
+// bytes 0x00, one-byte numbers), is translated and stepped over: the note behind it is
+// met as the loop target and the track ends with the jump back to it. (Inside an open repeat, so that the repeat
+// end and escape are no repeat errors.)
+TEST(TranslateTrack, EveryRowOfTheCommandTableIsTranslatedAndSteppedOver) {
+  for (const MdcLayoutRow& row : kMdcCommandRows) {
+    Bytes command = {row.code};
+    command.insert(command.end(), row.operands, 0x01);
+    command.insert(command.end(), row.skipped, 0x00);
+    command.insert(command.end(), row.numbers, 0x05);
+    const Bytes stream = Hex("88 02 00") + command + Hex("3C 98 FE FF FB");
+    const Bytes track = TranslatedTrack(stream);
+    // F1 and a backward word, not the F1 00 of a track that ended early.
+    ASSERT_GE(track.size(), 3u) << row.name;
+    EXPECT_EQ(0xF1, track[track.size() - 3]) << row.name << ": " << HexOf(track);
+    EXPECT_GE(track[track.size() - 2], 0x80) << row.name << ": " << HexOf(track);
+  }
+}
+
 // The command bytes of the MDC format that are no error commands; every other byte
 // from 0x80 on stops the walk, and the track ends there.
 TEST(CheckedMdcCommandLength, KnowsExactlyTheCommandsOfTheFormat) {
