@@ -9,7 +9,13 @@ namespace orvela {
 
 using HostSetInfo = void (*)(int bitrate, int a, int b, int c);
 
-struct InputModule {
+// One layout for both modes of the host, so that the two records cannot drift apart:
+// PathChar is char for the ANSI record and wchar_t (UTF-16) for the host's Unicode mode
+// (hosts of version 5.3 and later), whose version carries the Unicode flag and whose
+// paths and GetFileInfo title are wide (the title buffer holds kUnicodeTitleUnits
+// units). The description and the file-type list stay ANSI in both.
+template <typename PathChar>
+struct InputModuleFor {
   int32_t version;
   const char* description;
   void* mainWindow;   // HWND, filled by the host
@@ -21,10 +27,10 @@ struct InputModule {
   void (*About)(void* parent);
   void (*Init)();
   void (*Quit)();
-  void (*GetFileInfo)(const char* path, char* title, int* lengthMs);
-  int (*InfoBox)(const char* path, void* parent);
-  int (*IsOurFile)(const char* path);
-  int (*Play)(const char* path);
+  void (*GetFileInfo)(const PathChar* path, PathChar* title, int* lengthMs);
+  int (*InfoBox)(const PathChar* path, void* parent);
+  int (*IsOurFile)(const PathChar* path);
+  int (*Play)(const PathChar* path);
   void (*Pause)();
   void (*UnPause)();
   int (*IsPaused)();
@@ -40,40 +46,8 @@ struct InputModule {
   void* outputModule;   // filled by the host; never read
 };
 
-// The same record as the host's Unicode mode reads it (hosts of version 5.3 and later):
-// the version carries the Unicode flag, and the paths and GetFileInfo's title are UTF-16
-// (the title buffer holds kUnicodeTitleUnits units). The description and the file-type
-// list stay ANSI. Field for field the layout of InputModule.
-struct UnicodeInputModule {
-  int32_t version;
-  const char* description;
-  void* mainWindow;
-  void* dllInstance;
-  char* fileExtensions;
-  int32_t isSeekable;
-  int32_t usesOutputPlugins;
-  void (*Config)(void* parent);
-  void (*About)(void* parent);
-  void (*Init)();
-  void (*Quit)();
-  void (*GetFileInfo)(const wchar_t* path, wchar_t* title, int* lengthMs);
-  int (*InfoBox)(const wchar_t* path, void* parent);
-  int (*IsOurFile)(const wchar_t* path);
-  int (*Play)(const wchar_t* path);
-  void (*Pause)();
-  void (*UnPause)();
-  int (*IsPaused)();
-  void (*Stop)();
-  int (*GetLength)();
-  int (*GetOutputTime)();
-  void (*SetOutputTime)(int ms);
-  void (*SetModuleVolume)(int volume);
-  void (*SetModulePan)(int pan);
-  void* hostEntries[11];
-  void (*SetModuleEqualiser)(int on, char* data, int preamp);
-  HostSetInfo SetInfo;
-  void* outputModule;
-};
+using InputModule = InputModuleFor<char>;
+using UnicodeInputModule = InputModuleFor<wchar_t>;
 
 constexpr int32_t kInputModuleVersion = 0x100;
 constexpr int32_t kUnicodeFlag = 0x0F000000;
