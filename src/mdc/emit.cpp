@@ -1,5 +1,7 @@
 #include "mdc/emit.h"
 
+#include <cstdint>
+
 #include "formats/mdx_commands.h"
 
 namespace orvela {
@@ -17,16 +19,29 @@ int64_t TakePortamentoSlide(MdxWriter* writer, int64_t gate, int64_t* step) {
   return p < gate ? p : gate;
 }
 
+namespace {
+
+// a / b (b >= 1), in 32 bits where both fit: a 64-bit division takes several times as
+// long, and every modulation flush makes two.
+int64_t Quotient(int64_t a, int64_t b) {
+  if (a >= INT32_MIN && a <= INT32_MAX && b <= INT32_MAX) {
+    return static_cast<int32_t>(a) / static_cast<int32_t>(b);
+  }
+  return a / b;
+}
+
+}  // namespace
+
 void FlushModulation(MdxWriter* writer, ModulationRecord* record) {
   if ((record->setBits & kModulationComplete) != kModulationComplete || record->divisor == 0) {
     return;
   }
-  int64_t q = int64_t{record->amount} / int64_t{record->divisor};
+  const int64_t amount = record->amount;
+  int64_t q = Quotient(amount, record->divisor);
   if (q < 0) q = -q;
   if (q == 0) q = 1;
   int64_t period = record->shape == 0 ? 4 * q : 2 * q;
-  int64_t depth = record->shape == 1 ? int64_t{record->amount} / 256
-                                     : (int64_t{record->amount} * 256) / q;
+  int64_t depth = record->shape == 1 ? amount / 256 : Quotient(amount * 256, q);
   // The combined command, and the switch-off behind it when the modulation is off.
   const uint8_t bytes[8] = {static_cast<uint8_t>(record->command), static_cast<uint8_t>(record->shape),
                             static_cast<uint8_t>(period >> 8),     static_cast<uint8_t>(period),

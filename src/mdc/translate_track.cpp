@@ -4,6 +4,7 @@
 
 #include "formats/mdx_commands.h"
 #include "mdc/emit.h"
+#include "mdc/fast_commands.h"
 #include "mdc/mdc_command.h"
 #include "mdc/mdc_scan.h"
 
@@ -260,25 +261,135 @@ inline const uint8_t* TranslateCommand(Track& t, const uint8_t* at, const uint8_
   return nullptr;
 }
 
-// Translates the commands from at on up to the scan's stop; false when the track has
-// ended early (an error, or the output past the writer's reach). At the loop target
-// the pending state is written first and the output position noted.
-bool TranslateCommands(Track& t, const uint8_t* at, const uint8_t* stop, const uint8_t* loopAt,
-                       int64_t* loopOutput) {
-  MdxWriter* writer = t.writer;
-  while (at < stop) {
-    if (at == loopAt) {
-      FlushPending(writer);
-      *loopOutput = writer->total;
+namespace fc = fast_commands;
+
+// The command at at on the fast way, with the output cursor and the tie in s; null
+// when the fast way does not take it (nothing is put then). The caller has made sure
+// of fc::kRoom bytes of room within the reach and fc::kReadAhead bytes of image.
+inline const uint8_t* FastCommand(fc::State& s, MdxWriter* writer, const uint8_t* at,
+                                  const uint8_t* stop) {
+  switch (at[0] < 0x80 ? at[1] >> 7 : at[0]) {
+    case 0: return s.plain ? fc::Note(s, at) : nullptr;
+    case 1: return s.plain ? fc::ShortNote(s, at) : nullptr;
+    case 0x81: return s.plain ? fc::SignedNote(s, at) : nullptr;
+    case 0x80: return s.plain ? fc::Rest(s, at) : nullptr;
+    case 0x86:
+      s.tie = true;
+      return at + 1;
+    case 0x8E: return fc::Fixed<0x8E>(s, at);
+    case 0xA2: return fc::Fixed<0xA2>(s, at);
+    case 0xA3: return fc::VolumeSteps(s, at);
+    case 0xA6: return fc::Fixed<0xA6>(s, at);
+    case 0xAC: return fc::Fixed<0xAC>(s, at);
+    case 0xAE: return fc::Fixed<0xAE>(s, at);
+    case 0xB0: return fc::Fixed<0xB0>(s, at);
+    case 0xE0: return fc::Fixed<0xE0>(s, at);
+    case 0xE5: return fc::Fixed<0xE5>(s, at);
+    case 0xE7: return at[1] < 0x80 ? fc::Fixed<0xE7, 0>(s, at) : fc::Fixed<0xE7, 1>(s, at);
+    case 0xE8: return fc::Fixed<0xE8>(s, at);
+    case 0xEF: return fc::Fixed<0xEF>(s, at);
+    case 0xFF: return fc::Fixed<0xFF>(s, at);
+    case 0xF0: return fc::Tempo(s, at);
+    case 0xC4: return fc::LfoDelay(s, at, stop, true);
+    case 0xC9: return fc::LfoDelay(s, at, stop, false);
+    case 0xC0:
+    case 0xC5:
+      if (at[1] >= kMdxLfoSwitchFirst) return nullptr;
+      SetModulationShape(writer, ModulationOf(writer, at[0]), at[1]);
+      s.plain = fc::PlainNotes(writer);
+      return at + 2;
+    case 0xC1:
+    case 0xC6: {
+      const uint8_t* p = at + 1;
+      uint32_t longer = 0;
+      const uint32_t divisor = fc::TakeShortNumber(p, longer);
+      if (longer != 0) return nullptr;
+      SetModulationDivisor(ModulationOf(writer, at[0]), divisor);
+      s.plain = fc::PlainNotes(writer);
+      return p;
     }
+    case 0xC2:
+      SetModulationAmount(&writer->modulationA, Signed16(ReadBE16(at + 1)));
+      s.plain = fc::PlainNotes(writer);
+      return at + 3;
+    case 0xC7:
+      SetModulationAmount(&writer->modulationB, Signed8(at[1]));
+      s.plain = fc::PlainNotes(writer);
+      return at + 2;
+    default:
+      return nullptr;
+  }
+}
+
+// Translates the commands from at on while at lies in front of end (end <= the scan's
+// stop); false when the track has ended early (an error, or the output past the
+// writer's reach). Each command goes the fast way where it can, else one by one.
+bool TranslateSpan(Track& t, const uint8_t*& from, const uint8_t* end, const uint8_t* stop,
+                   const uint8_t* readEnd) {
+  MdxWriter* writer = t.writer;
+  const uint8_t* at = from;
+  const uint8_t* const fastEnd = end < readEnd ? end : readEnd;
+  fc::State s;
+  // Room for a fast command while total <= fastUntil; counted from the writer's bytes,
+  // which move when the room grows.
+  uint8_t* bytes = nullptr;
+  int64_t fastUntil = -1;
+  auto load = [&] {
+    s.tie = writer->tie;
+    s.plain = fc::PlainNotes(writer);
+    fastUntil = -1;
+    bytes = nullptr;
+    if (MdxRoom(writer, fc::kRoom) == nullptr) return;
+    bytes = writer->bytes.get();
+    const int64_t room = static_cast<int64_t>(writer->room);
+    fastUntil = (room < writer->reach ? room : writer->reach) - static_cast<int64_t>(fc::kRoom);
+    s.out = bytes + writer->total;
+  };
+  auto store = [&] {
+    if (bytes != nullptr) writer->total = s.out - bytes;
+    writer->tie = s.tie;
+  };
+  load();
+  while (at < end) {
+    if (bytes != nullptr) {
+      while (at < fastEnd && s.out - bytes <= fastUntil) {
+        const uint8_t* next = FastCommand(s, writer, at, stop);
+        if (next == nullptr) break;
+        at = next;
+      }
+      if (at >= end) break;
+    }
+    store();
     at = TranslateCommand(t, at, stop);
     if (!at) {
       PutEnd(writer);
       return false;
     }
     if (PastReach(writer)) return false;
+    load();
   }
+  store();
+  from = at;
   return true;
+}
+
+// Translates the commands from at on up to the scan's stop; false when the track has
+// ended early (an error, or the output past the writer's reach). At the loop target
+// the pending state is written first and the output position noted.
+bool TranslateCommands(Track& t, const uint8_t* at, const uint8_t* stop, const uint8_t* loopAt,
+                       int64_t* loopOutput, ByteView image) {
+  // The fast way reads fc::kReadAhead bytes from a command's first.
+  const uint8_t* readEnd =
+      image.size >= fc::kReadAhead ? image.data + (image.size - fc::kReadAhead) : image.data;
+  if (loopAt != nullptr && at <= loopAt && loopAt < stop) {
+    if (!TranslateSpan(t, at, loopAt, stop, readEnd)) return false;
+    // Commands only go forward: the target is met unless one of them holds it.
+    if (at == loopAt) {
+      FlushPending(t.writer);
+      *loopOutput = t.writer->total;
+    }
+  }
+  return TranslateSpan(t, at, stop, stop, readEnd);
 }
 
 }  // namespace
@@ -339,7 +450,7 @@ void TranslateTrack(MdxWriter* writer, ByteView image, const MdcStreamScan& scan
   Track t;
   t.writer = writer;
   int64_t loopOutput = -1;
-  if (!TranslateCommands(t, at, stop, loopAt, &loopOutput)) return;
+  if (!TranslateCommands(t, at, stop, loopAt, &loopOutput, image)) return;
 
   if (loopOutput == -1) {
     PutEnd(writer);
