@@ -39,18 +39,18 @@ struct State {
   bool plain = false;
 };
 
-inline bool PlainNotes(const MdxWriter* writer) {
+[[gnu::always_inline]] inline bool PlainNotes(const MdxWriter* writer) {
   return writer->portamentoLength == 0 && writer->modulationA.setBits != kModulationComplete &&
          writer->modulationB.setBits != kModulationComplete;
 }
 
-inline void Store32(uint8_t* at, uint32_t v) { std::memcpy(at, &v, 4); }
+[[gnu::always_inline]] inline void Store32(uint8_t* at, uint32_t v) { std::memcpy(at, &v, 4); }
 
-inline void Store64(uint8_t* at, uint64_t v) { std::memcpy(at, &v, 8); }
+[[gnu::always_inline]] inline void Store64(uint8_t* at, uint64_t v) { std::memcpy(at, &v, 8); }
 
 // A number of one or two bytes at p, p stepped behind it. longer gets bit 0 set when
 // the number has more bytes; the value is wrong then.
-inline uint32_t TakeShortNumber(const uint8_t*& p, uint32_t& longer) {
+[[gnu::always_inline]] inline uint32_t TakeShortNumber(const uint8_t*& p, uint32_t& longer) {
   const uint32_t b0 = p[0];
   const uint32_t b1 = p[1];
   const uint32_t two = b0 >> 7;
@@ -63,7 +63,7 @@ inline uint32_t TakeShortNumber(const uint8_t*& p, uint32_t& longer) {
 
 // A note of steps (0 ... kLongestNote) steps: tied pieces of 256, then the last
 // piece, itself tied when tied. Nothing for 0 steps. (Bytes are little-endian words.)
-inline void PutNote(State& s, uint8_t note, uint32_t steps, bool tied) {
+[[gnu::always_inline]] inline void PutNote(State& s, uint8_t note, uint32_t steps, bool tied) {
   const uint32_t full = steps != 0 ? (steps - 1) >> 8 : 0;
   const uint32_t piece = kMdxTie | uint32_t{note} << 8 | uint32_t{0xFF} << 16;
   Store32(s.out, piece);
@@ -79,7 +79,7 @@ inline void PutNote(State& s, uint8_t note, uint32_t steps, bool tied) {
 
 // A rest of length (0 ... kLongestRest) steps: tied pieces of 128, then the last
 // piece, itself tied when tied. Nothing for 0 steps.
-inline void PutRest(State& s, uint32_t length, bool tied) {
+[[gnu::always_inline]] inline void PutRest(State& s, uint32_t length, bool tied) {
   const uint32_t full = length != 0 ? (length - 1) >> 7 : 0;
   Store64(s.out, 0x7FF77FF77FF77FF7u);  // F7 7F, four times
   s.out += 2 * full;
@@ -101,7 +101,7 @@ struct NoteBytes {
 inline constexpr NoteBytes kNoteBytes{};
 
 // A note with its volume byte (0 = none), length and gate.
-inline const uint8_t* Note(State& s, const uint8_t* at) {
+[[gnu::always_inline]] inline const uint8_t* Note(State& s, const uint8_t* at) {
   const uint8_t* p = at + 2;
   uint32_t longer = 0;
   const uint32_t length = TakeShortNumber(p, longer);
@@ -120,14 +120,14 @@ inline const uint8_t* Note(State& s, const uint8_t* at) {
 }
 
 // A note whose second byte holds its length and gate.
-inline const uint8_t* ShortNote(State& s, const uint8_t* at) {
+[[gnu::always_inline]] inline const uint8_t* ShortNote(State& s, const uint8_t* at) {
   PutNote(s, kNoteBytes.of[at[0]], at[1] & 0x7F, s.tie);
   s.tie = false;
   return at + 2;
 }
 
 // 0x81: a signed note number and its length, gate as long.
-inline const uint8_t* SignedNote(State& s, const uint8_t* at) {
+[[gnu::always_inline]] inline const uint8_t* SignedNote(State& s, const uint8_t* at) {
   const uint8_t* p = at + 2;
   uint32_t longer = 0;
   const uint32_t length = TakeShortNumber(p, longer);
@@ -137,7 +137,7 @@ inline const uint8_t* SignedNote(State& s, const uint8_t* at) {
   return p;
 }
 
-inline const uint8_t* Rest(State& s, const uint8_t* at) {
+[[gnu::always_inline]] inline const uint8_t* Rest(State& s, const uint8_t* at) {
   const uint8_t* p = at + 1;
   uint32_t longer = 0;
   const uint32_t length = TakeShortNumber(p, longer);
@@ -149,7 +149,7 @@ inline const uint8_t* Rest(State& s, const uint8_t* at) {
 
 // A Fixed command (see MdcShape) of the code kCode, from its row alone.
 template <uint8_t kCode, int kRow = 0>
-inline const uint8_t* Fixed(State& s, const uint8_t* at) {
+[[gnu::always_inline]] inline const uint8_t* Fixed(State& s, const uint8_t* at) {
   constexpr MdcLayout kLayout = kMdcLayouts.of[kRow][kCode];
   constexpr MdcShape kShape = kMdcLayouts.shape[kRow][kCode];
   static_assert(kMdcLayouts.action[kRow][kCode] == MdcAction::Fixed, "a Fixed command");
@@ -165,11 +165,11 @@ inline const uint8_t* Fixed(State& s, const uint8_t* at) {
   return at + kLayout.FixedBytes();
 }
 
-inline uint32_t ClampedDelay(uint32_t value) { return value < 1 ? 1 : value > 255 ? 255 : value; }
+[[gnu::always_inline]] inline uint32_t ClampedDelay(uint32_t value) { return value < 1 ? 1 : value > 255 ? 255 : value; }
 
 // 0xC9, and 0xC4 with the 0xC9 behind it that asks for the same delay taken up with
 // it. stop is the scan's stop: a 0xC9 there is not whole.
-inline const uint8_t* LfoDelay(State& s, const uint8_t* at, const uint8_t* stop, bool pair) {
+[[gnu::always_inline]] inline const uint8_t* LfoDelay(State& s, const uint8_t* at, const uint8_t* stop, bool pair) {
   const uint8_t* p = at + 1;
   uint32_t longDelay = 0;
   const uint32_t delay = ClampedDelay(TakeShortNumber(p, longDelay));
@@ -186,7 +186,7 @@ inline const uint8_t* LfoDelay(State& s, const uint8_t* at, const uint8_t* stop,
 }
 
 // 0xA3: a signed count of volume ups or downs, at most 16 of them here.
-inline const uint8_t* VolumeSteps(State& s, const uint8_t* at) {
+[[gnu::always_inline]] inline const uint8_t* VolumeSteps(State& s, const uint8_t* at) {
   const int32_t steps = static_cast<int8_t>(at[1]);
   const uint32_t count = static_cast<uint32_t>(steps > 0 ? steps : -steps);
   if (count > 16) return nullptr;
@@ -196,7 +196,7 @@ inline const uint8_t* VolumeSteps(State& s, const uint8_t* at) {
 }
 
 // 0xF0: the tempo word as the Timer B value.
-inline const uint8_t* Tempo(State& s, const uint8_t* at) {
+[[gnu::always_inline]] inline const uint8_t* Tempo(State& s, const uint8_t* at) {
   const uint32_t w = ReadBE16(at + 1);
   int32_t t = w == 0 ? 0 : 256 - static_cast<int32_t>(4883u / (w | (w == 0)));
   t = t < 0 ? 0 : t > 255 ? 255 : t;

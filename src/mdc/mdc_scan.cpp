@@ -13,25 +13,23 @@ constexpr int kScanLanes = 16;  // the streams of all MDX tracks
 // is marked by bit 7 of that byte: for one with numbers, the first byte behind its
 // fixed bytes that ends a number (bit 7 clear), or the second of them for two numbers;
 // for one without, its last fixed byte.
-struct MdcWindowLayout {
-  uint64_t numberEnds = 0;  // the bit 7 of each byte that may end one of its numbers
-  uint64_t ownEnd = 0;      // the bit 7 of its last byte when it has no numbers
-  uint64_t skipFirst = 0;   // 1 for two numbers: the end of the first one is passed
-};
-
+// Each mask is its own array, indexed by the row and the command byte together (see
+// WindowIndex), so that a lookup is a scaled load with no multiplication.
 struct MdcWindowTable {
-  MdcWindowLayout of[2][256];
-  constexpr MdcWindowTable() : of() {
+  uint64_t numberEnds[512] = {};  // the bit 7 of each byte that may end one of its numbers
+  uint64_t ownEnd[512] = {};      // the bit 7 of its last byte when it has no numbers
+  uint64_t skipFirst[512] = {};   // 1 for two numbers: the end of the first one is passed
+  constexpr MdcWindowTable() {
     for (int high = 0; high < 2; ++high) {
       for (int code = 0; code < 256; ++code) {
         const MdcLayout layout = kMdcLayouts.of[high][code];
-        MdcWindowLayout& w = of[high][code];
+        const int i = high << 8 | code;
         if (!layout.known) continue;  // nothing marked: the window can't tell
         if (layout.numbers == 0) {
-          w.ownEnd = uint64_t{0x80} << (8 * (layout.FixedBytes() - 1));
+          ownEnd[i] = uint64_t{0x80} << (8 * (layout.FixedBytes() - 1));
         } else {
-          w.numberEnds = 0x8080808080808080u & (~uint64_t{0} << (8 * layout.FixedBytes()));
-          w.skipFirst = layout.numbers - 1;
+          numberEnds[i] = 0x8080808080808080u & (~uint64_t{0} << (8 * layout.FixedBytes()));
+          skipFirst[i] = layout.numbers - 1;
         }
       }
     }
@@ -57,9 +55,10 @@ static_assert(LayoutsFitTheWindow(), "a layout the window masks cannot tell");
 // step. 0 when the window can't tell (the end marker, an error command, numbers that
 // reach past it).
 inline size_t WindowLength(uint64_t window) {
-  const MdcWindowLayout& layout = kMdcWindowLayouts.of[(window >> 15) & 1][window & 0xFF];
-  const uint64_t ends = (~window & layout.numberEnds) | layout.ownEnd;
-  const uint64_t last = ends & (ends - layout.skipFirst);
+  // The row (bit 7 of the first operand byte, bit 15 of the window) and the command byte.
+  const size_t i = static_cast<size_t>(((window >> 7) & 0x100) | (window & 0xFF));
+  const uint64_t ends = (~window & kMdcWindowLayouts.numberEnds[i]) | kMdcWindowLayouts.ownEnd[i];
+  const uint64_t last = ends & (ends - kMdcWindowLayouts.skipFirst[i]);
   if (last == 0) return 0;
   return (static_cast<size_t>(__builtin_ctzll(last)) >> 3) + 1;
 }
@@ -101,9 +100,10 @@ void ScanMdcStreams(ByteView image, const size_t* streams, MdcStreamScan* scans,
     }
     while (live > 0) {
       for (int k = 0; k < live;) {
-        size_t length = CommandLength(image, at[k]);
+        const size_t a = at[k];
+        const size_t length = CommandLength(image, a);
         if (length != 0) {
-          at[k] += length;
+          at[k] = a + length;
           ++k;
           continue;
         }

@@ -49,6 +49,9 @@ struct MdxWriter {
   int64_t reach = kMdxWordReach;
   bool tooFar = false;  // a jump word could not hold its distance
   bool failed = false;  // memory ran out, or a patch reached past what was put
+  // Every command is translated the one-by-one way: the reference the fast way is held
+  // to in the tests.
+  bool oneByOne = false;
 
   // Translation state, set by ResetTrackState at the start of each track. The
   // portamento fields are wide so that (length - gate) x amount never overflows.

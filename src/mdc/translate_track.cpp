@@ -266,7 +266,7 @@ namespace fc = fast_commands;
 // The command at at on the fast way, with the output cursor and the tie in s; null
 // when the fast way does not take it (nothing is put then). The caller has made sure
 // of fc::kRoom bytes of room within the reach and fc::kReadAhead bytes of image.
-inline const uint8_t* FastCommand(fc::State& s, MdxWriter* writer, const uint8_t* at,
+[[gnu::always_inline]] inline const uint8_t* FastCommand(fc::State& s, MdxWriter* writer, const uint8_t* at,
                                   const uint8_t* stop) {
   switch (at[0] < 0x80 ? at[1] >> 7 : at[0]) {
     case 0: return s.plain ? fc::Note(s, at) : nullptr;
@@ -339,7 +339,7 @@ bool TranslateSpan(Track& t, const uint8_t*& from, const uint8_t* end, const uin
     s.plain = fc::PlainNotes(writer);
     fastUntil = -1;
     bytes = nullptr;
-    if (MdxRoom(writer, fc::kRoom) == nullptr) return;
+    if (writer->oneByOne || MdxRoom(writer, fc::kRoom) == nullptr) return;
     bytes = writer->bytes.get();
     const int64_t room = static_cast<int64_t>(writer->room);
     fastUntil = (room < writer->reach ? room : writer->reach) - static_cast<int64_t>(fc::kRoom);
