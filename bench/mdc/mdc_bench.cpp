@@ -1,7 +1,6 @@
 // MDC conversion throughput beside a plain copy of the same file, in one run.
-// The song is generated with all sixteen channels and long streams of every kind of
-// command, as large as the 16-bit offsets of an MDX file allow. Goal: the conversion
-// takes at most three times as long as the copy. Both start from the same file and
+// The song is the one of mdc_bench_song.h. Goal: the conversion takes at most three
+// times as long as the copy. Both start from the same file and
 // write into the same temporary directory, deleting what the run before left there;
 // the translation alone, in memory, shows how much of the conversion is not file work.
 // With --benchmark_repetitions the ratio is taken from the medians. compare-builds,
@@ -17,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/mdc_layout.h"
 #include "mdc/convert.h"
+#include "mdc/mdx_song.h"
+#include "mdc_bench_song.h"
 #include "platform/platform.h"
 #include "prepare/scratch.h"
 #include "support/mdc_builder.h"
@@ -27,25 +29,6 @@ namespace {
 
 using orvela::test::Bytes;
 
-bool Translates(const Bytes& mdc) {
-  std::vector<uint8_t> mdx;
-  return orvela::TranslateMdcToMdx(orvela::ByteView(mdc.data(), mdc.size()), &mdx);
-}
-
-// The largest generated song whose translation still fits the MDX offsets.
-Bytes LargestSong() {
-  orvela::test::MdcSongShape shape;
-  shape.voices = 32;
-  Bytes best;
-  for (size_t commands = 100; commands < 100000; commands += 50) {
-    shape.commandsPerChannel = commands;
-    Bytes song = orvela::test::GenerateMdcSong(2024, shape);
-    if (!Translates(song)) break;
-    best = song;
-  }
-  return best;
-}
-
 struct Setting {
   // TMPDIR: the scratch files and the copies
   orvela::test::TempFolder temp{"orvela-bench", orvela::test::TempFolder::Role::ProcessTemp};
@@ -53,7 +36,7 @@ struct Setting {
   Bytes song;
   size_t size = 0;
   Setting() {
-    song = LargestSong();
+    song = orvela::bench::LargestMdcSong();
     size = song.size();
     input = temp / "song.mdc";
     orvela::test::WriteFileBytes(input, song);
@@ -97,6 +80,28 @@ void BM_TranslateInMemory(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(song.size()));
 }
 
+// The same translation with every command taken the one-by-one way: what the fast way
+// of notes, rests and fixed commands gains.
+void BM_TranslateOneByOne(benchmark::State& state) {
+  const Bytes& song = TheSetting().song;
+  orvela::ByteView image(song.data(), song.size());
+  orvela::MdcHeader header;
+  if (!orvela::ReadMdcHeader(image, &header)) {
+    state.SkipWithError("the song has no MDC header");
+    return;
+  }
+  for (auto _ : state) {
+    orvela::MdxWriter writer;
+    writer.oneByOne = true;
+    if (!orvela::WriteMdxSong(&writer, image, header, orvela::ByteView())) {
+      state.SkipWithError("the song was not translated");
+      break;
+    }
+    benchmark::DoNotOptimize(writer.bytes.get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(song.size()));
+}
+
 // What any preparation costs at least: load the file, create a file in the temporary
 // directory (the one of the run before deleted first), write it, close it.
 void BM_PlainCopy(benchmark::State& state) {
@@ -119,6 +124,7 @@ void BM_PlainCopy(benchmark::State& state) {
 BENCHMARK(BM_ConvertMdc)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TranslateInMemory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TranslateOneByOne)->Unit(benchmark::kMicrosecond);
 
 // Prints the usual table, then the conversion's time as a multiple of the copy's.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -141,9 +147,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     auto convert = times.find("BM_ConvertMdc");
     auto copy = times.find("BM_PlainCopy");
     if (convert != times.end() && copy != times.end() && copy->second > 0) {
-      double ratio = convert->second / copy->second;
-      std::printf("conversion takes %.2f times the plain copy of %zu bytes (goal: at most 3): %s\n",
-                  ratio, TheSetting().size, ratio <= 3.0 ? "met" : "NOT met");
+      orvela::bench::PrintMdcRatio(convert->second, copy->second, TheSetting().size, "");
     }
   }
 
