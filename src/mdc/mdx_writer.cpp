@@ -14,9 +14,12 @@ constexpr size_t kLeastRoom = 4 * 1024;
 
 size_t FirstMdxRoom(size_t inputSize) {
   // The output of a song is about as large as its MDC file: long notes and rests are
-  // cut into pieces, and everything but the tracks stays as it is.
-  const size_t guess = inputSize < kFirstRoom / 2 ? 2 * inputSize : kFirstRoom;
-  return guess < kLeastRoom ? kLeastRoom : guess > kFirstRoom ? kFirstRoom : guess;
+  // cut into pieces, and everything but the tracks stays as it is. A file of more than
+  // the tracks' 64 KB gets an eighth more than its size, so that the room need not
+  // grow (and copy all it holds) at its end; files far larger than the reach of the
+  // offsets are mostly voices or unused bytes, and grow the room only if they need it.
+  const size_t guess = inputSize < kFirstRoom / 2 ? 2 * inputSize : inputSize + inputSize / 8;
+  return guess < kLeastRoom ? kLeastRoom : guess > 2 * kFirstRoom ? 2 * kFirstRoom : guess;
 }
 
 uint8_t* GrowMdxWriter(MdxWriter* writer, size_t count) {
