@@ -36,6 +36,17 @@ struct MdxLengths {
 };
 constexpr MdxLengths kMdxLengths;
 
+// The same for the commands whose length is their byte's alone and that ask for no
+// check of their operands; 0 for the others (and for unknown bytes).
+struct PlainMdxLengths {
+  uint8_t of[256] = {};
+  constexpr PlainMdxLengths() {
+    for (int c = 0; c < 256; ++c) of[c] = kMdxLengths.of[c];
+    for (int c : {0xEA, 0xEB, 0xEC, 0xF1, 0xF4, 0xF5, 0xF6}) of[c] = 0;
+  }
+};
+constexpr PlainMdxLengths kPlainMdxLengths;
+
 // The length of the MDX command at p (0 for a byte that begins no command this
 // checker knows), and whether it ends its track.
 ORVELA_NOT_FUZZED size_t CommandLength(View v, size_t p, bool* ends) {
@@ -66,6 +77,14 @@ ORVELA_NOT_FUZZED std::string CheckTrack(View v, int track, size_t start, size_t
   jumps.clear();
   size_t p = start;
   for (;;) {
+    // Rests, notes, ties and the other plain commands, most of every track, in a loop
+    // of their own. One that is cut off is left to the full step below, which tells so.
+    while (p < limit) {
+      const size_t length = kPlainMdxLengths.of[m[p]];
+      if (length == 0 || p + length > limit) break;
+      starts[p] = 1;
+      p += length;
+    }
     if (p >= limit) return Where(track, p) + "runs past its end without 0xF1";
     bool ends = false;
     size_t length = CommandLength(v, p, &ends);
