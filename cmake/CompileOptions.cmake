@@ -17,7 +17,11 @@ endif()
 
 if(ORVELA_FUZZ)
   # Coverage for the whole core; the fuzz targets add the libFuzzer driver themselves.
-  # Optimised a little, as libFuzzer advises: unoptimised code runs four to five times
-  # fewer inputs per second, and the sanitizers still report every fault.
-  add_compile_options(-fsanitize=fuzzer-no-link -O1)
+  # Optimised, as libFuzzer advises: unoptimised code runs four to five times fewer
+  # inputs per second, and the sanitizers still report every fault. The undefined-
+  # behaviour checks make even the one-line bounded readers look costly to the inliner;
+  # left as calls, each keeps its own comparison tracing and stack-depth bookkeeping. A
+  # higher threshold inlines them: about a fifth off the cost of an MDC fuzz input, for
+  # a sanitizer build that takes about half as long again.
+  add_compile_options(-fsanitize=fuzzer-no-link -O2 -mllvm -inline-threshold=800)
 endif()

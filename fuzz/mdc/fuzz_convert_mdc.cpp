@@ -20,9 +20,12 @@ using orvela::test::Bytes;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const Bytes file = (data[0] & 1) ? orvela::test::MdcShapedInput(data + 1, size - 1)
-                                   : Bytes(data + 1, data + size);
-  orvela::ByteView image(file.data(), file.size());
+  // The file as it is is read in place: the fuzzer's copy of the input ends where its
+  // heap block ends, so a read past the file's end is still caught.
+  Bytes shaped;
+  if (data[0] & 1) shaped = orvela::test::MdcShapedInput(data + 1, size - 1);
+  orvela::ByteView image = (data[0] & 1) ? orvela::ByteView(shaped.data(), shaped.size())
+                                         : orvela::ByteView(data + 1, size - 1);
   Bytes mdx;
   const bool translated = orvela::TranslateMdcToMdx(image, &mdx);
   orvela::MdcHeader header;

@@ -1,13 +1,8 @@
 #include "support/mdx_checker.h"
 
-// The checker is the fuzz targets' oracle, not code under test: coverage feedback from
-// it would only steer fuzzing toward odd outputs, and its tracing would cost more than
-// the translation it checks.
-#if defined(__clang__)
-#define ORVELA_NOT_FUZZED __attribute__((no_sanitize("coverage")))
-#else
-#define ORVELA_NOT_FUZZED
-#endif
+#include <cstring>
+
+#include "support/not_fuzzed.h"
 
 namespace orvela::test {
 
@@ -41,6 +36,17 @@ struct MdxLengths {
 };
 constexpr MdxLengths kMdxLengths;
 
+// The same for the commands whose length is their byte's alone and that ask for no
+// check of their operands; 0 for the others (and for unknown bytes).
+struct PlainMdxLengths {
+  uint8_t of[256] = {};
+  constexpr PlainMdxLengths() {
+    for (int c = 0; c < 256; ++c) of[c] = kMdxLengths.of[c];
+    for (int c : {0xEA, 0xEB, 0xEC, 0xF1, 0xF4, 0xF5, 0xF6}) of[c] = 0;
+  }
+};
+constexpr PlainMdxLengths kPlainMdxLengths;
+
 // The length of the MDX command at p (0 for a byte that begins no command this
 // checker knows), and whether it ends its track.
 ORVELA_NOT_FUZZED size_t CommandLength(View v, size_t p, bool* ends) {
@@ -63,13 +69,22 @@ struct Jump {
   int64_t target;
 };
 
-// starts has one flag per byte of the file, set where a command begins.
+// starts has one flag per byte of the file, set where a command begins; jumps is the
+// caller's, kept from track to track.
 ORVELA_NOT_FUZZED std::string CheckTrack(View v, int track, size_t start, size_t limit, uint8_t* starts,
-                       MdxTrackSpan* span) {
+                                         std::vector<Jump>& jumps, MdxTrackSpan* span) {
   const uint8_t* m = v.m;
-  std::vector<Jump> jumps;
+  jumps.clear();
   size_t p = start;
   for (;;) {
+    // Rests, notes, ties and the other plain commands, most of every track, in a loop
+    // of their own. One that is cut off is left to the full step below, which tells so.
+    while (p < limit) {
+      const size_t length = kPlainMdxLengths.of[m[p]];
+      if (length == 0 || p + length > limit) break;
+      starts[p] = 1;
+      p += length;
+    }
     if (p >= limit) return Where(track, p) + "runs past its end without 0xF1";
     bool ends = false;
     size_t length = CommandLength(v, p, &ends);
@@ -118,13 +133,14 @@ ORVELA_NOT_FUZZED std::string CheckTrack(View v, int track, size_t start, size_t
 
 ORVELA_NOT_FUZZED std::string CheckMdxStructure(const std::vector<uint8_t>& m, MdxStructure* out) {
   MdxStructure s;
-  size_t p = 0;
-  while (p < m.size() && m[p] != 0x1A) s.title.push_back(m[p++]);
-  if (p >= m.size()) return "no 0x1A behind the title";
-  ++p;
-  while (p < m.size() && m[p] != 0x00) s.pdxName.push_back(m[p++]);
-  if (p >= m.size()) return "no NUL behind the PDX name";
-  ++p;
+  const uint8_t* titleEnd =
+      m.empty() ? nullptr : static_cast<const uint8_t*>(std::memchr(m.data(), 0x1A, m.size()));
+  if (!titleEnd) return "no 0x1A behind the title";
+  size_t p = static_cast<size_t>(titleEnd - m.data()) + 1;
+  const uint8_t* nameEnd = static_cast<const uint8_t*>(std::memchr(m.data() + p, 0x00, m.size() - p));
+  if (!nameEnd) return "no NUL behind the PDX name";
+  const size_t nameStart = p;
+  p = static_cast<size_t>(nameEnd - m.data()) + 1;
   s.tableStart = p;
   if (m.size() - p < 34) return "offset table cut off";
   for (int i = 0; i < 17; ++i) s.words[i] = static_cast<uint16_t>(Word(m.data(), p + 2 * i));
@@ -138,7 +154,10 @@ ORVELA_NOT_FUZZED std::string CheckMdxStructure(const std::vector<uint8_t>& m, M
     return "no 0xF1 0x00 right before the voice records";
   }
 
-  std::vector<uint8_t> starts(m.size(), 0);
+  // Kept from call to call: fuzzing checks every translation.
+  thread_local std::vector<uint8_t> starts;
+  thread_local std::vector<Jump> jumps;
+  starts.assign(m.size(), 0);
   size_t expected = s.tableStart + 34;
   for (int i = 0; i < 16; ++i) {
     size_t start = s.tableStart + s.words[1 + i];
@@ -147,12 +166,17 @@ ORVELA_NOT_FUZZED std::string CheckMdxStructure(const std::vector<uint8_t>& m, M
              ", not right behind the one before (" + std::to_string(expected) + ")";
     }
     std::string problem =
-        CheckTrack(View{m.data(), m.size()}, i, start, s.voiceStart - 2, starts.data(), &s.tracks[i]);
+        CheckTrack(View{m.data(), m.size()}, i, start, s.voiceStart - 2, starts.data(), jumps,
+                   &s.tracks[i]);
     if (!problem.empty()) return problem;
     expected = s.tracks[i].end;
   }
   if (expected != s.voiceStart - 2) return "bytes between the last track and its closing pair";
-  if (out) *out = s;
+  if (out) {
+    s.title.assign(m.data(), titleEnd);
+    s.pdxName.assign(m.data() + nameStart, nameEnd);
+    *out = s;
+  }
   return "";
 }
 
