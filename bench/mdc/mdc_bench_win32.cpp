@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win32_timing.h"
 #include "formats/mdc_layout.h"
 #include "mdc/convert.h"
 #include "mdc/mdx_song.h"
@@ -24,44 +25,9 @@
 #include "support/fixture_files.h"
 #include "support/prepare_fixtures.h"
 
-namespace {
-
-double Seconds() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / frequency;
-}
-
-// Seconds per call of work, over as many calls as fill about 0.1 s; negative when a
-// call fails.
-template <typename Work>
-double TimePerCall(Work work) {
-  constexpr double kSpan = 0.1;
-  long calls = 0;
-  double start = Seconds();
-  double now = start;
-  do {
-    if (!work()) return -1;
-    ++calls;
-    now = Seconds();
-  } while (now - start < kSpan);
-  return (now - start) / static_cast<double>(calls);
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  using orvela::bench::Median;
+  using orvela::bench::TimePerCall;
   int repetitions = argc > 1 ? std::atoi(argv[1]) : 9;
   if (repetitions < 1) repetitions = 1;
   namespace t = orvela::test;

@@ -14,44 +14,15 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/win32_timing.h"
 #include "lzx_bench_data.h"
 #include "formats/lzx.h"
 
 namespace {
 
 using orvela::bench::LzxDataSet;
-
-double Seconds() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / frequency;
-}
-
-// Seconds per call of decode, over as many calls as fill about 0.1 s.
-template <typename Decode>
-double TimePerCall(Decode decode) {
-  constexpr double kSpan = 0.1;
-  long calls = 0;
-  double start = Seconds();
-  double now = start;
-  do {
-    decode();
-    ++calls;
-    now = Seconds();
-  } while (now - start < kSpan);
-  return (now - start) / static_cast<double>(calls);
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using orvela::bench::Median;
+using orvela::bench::TimePerCall;
 
 bool Run(const LzxDataSet& set, int repetitions) {
   std::vector<uint8_t> out(set.plain.size());
@@ -62,11 +33,15 @@ bool Run(const LzxDataSet& set, int repetitions) {
     return false;
   }
   bool zlibOk = true;
-  auto lzx = [&] { orvela::LzxDecode(image, out.data(), size); };
+  auto lzx = [&] {
+    orvela::LzxDecode(image, out.data(), size);
+    return true;
+  };
   auto zlib = [&] {
     uLongf length = static_cast<uLongf>(out.size());
     zlibOk = zlibOk && uncompress(out.data(), &length, set.zlib.data(),
                                   static_cast<uLong>(set.zlib.size())) == Z_OK;
+    return true;
   };
   std::vector<double> lzxTimes;
   std::vector<double> zlibTimes;
