@@ -12,10 +12,19 @@
 namespace orvela {
 
 // The MDX note byte of an MDC note number: m + 0x71, kept to 0x80 ... 0xDF.
-inline uint8_t MdxNoteByte(int64_t note) {
+constexpr uint8_t MdxNoteByte(int64_t note) {
   int64_t e = note + 0x71;
   e = e < kMdxNoteFirst ? kMdxNoteFirst : e;
   return static_cast<uint8_t>(e > kMdxNoteLast ? kMdxNoteLast : e);
+}
+
+// An LFO delay number as the one byte of 0xE9: kept to 1 ... 255.
+constexpr uint32_t LfoDelayByte(uint32_t value) { return value < 1 ? 1 : value > 255 ? 255 : value; }
+
+// The Timer B value of a tempo word: 256 - 4883 / w, kept to 0 ... 255 (0 for w = 0).
+constexpr uint8_t TimerBOfTempo(uint32_t w) {
+  const int32_t t = w == 0 ? 0 : 256 - static_cast<int32_t>(4883u / w);
+  return static_cast<uint8_t>(t < 0 ? 0 : t > 255 ? 255 : t);
 }
 
 // record is writer->modulationA or writer->modulationB.

@@ -24,6 +24,9 @@ namespace fast_commands {
 // (3), four tied rest pieces as one 8-byte word and the last one (9); a volume step
 // run as one 16-byte word.
 constexpr size_t kRoom = 64;
+// The most bytes a Fixed command stores: its command byte and operands, or the three
+// bytes of a shape.
+constexpr size_t kFixedRoom = 8;
 // The fast way reads at most this many bytes from a command's first one: the 0xC4 of
 // two two-byte numbers and the 0xC9 behind it, read as whole words.
 constexpr size_t kReadAhead = 16;
@@ -93,9 +96,7 @@ struct State {
 struct NoteBytes {
   uint8_t of[128];
   constexpr NoteBytes() : of() {
-    for (int m = 0; m < 128; ++m) of[m] = static_cast<uint8_t>(m + 0x71 < kMdxNoteFirst  ? kMdxNoteFirst
-                                                             : m + 0x71 > kMdxNoteLast ? kMdxNoteLast
-                                                                                       : m + 0x71);
+    for (int m = 0; m < 128; ++m) of[m] = MdxNoteByte(m);
   }
 };
 inline constexpr NoteBytes kNoteBytes{};
@@ -153,6 +154,8 @@ template <uint8_t kCode, int kRow = 0>
   constexpr MdcLayout kLayout = kMdcLayouts.of[kRow][kCode];
   constexpr MdcShape kShape = kMdcLayouts.shape[kRow][kCode];
   static_assert(kMdcLayouts.action[kRow][kCode] == MdcAction::Fixed, "a Fixed command");
+  static_assert(kLayout.FixedBytes() <= kFixedRoom && sizeof(MdxShapedBytes::bytes) <= kFixedRoom,
+                "a Fixed command that stores more than its room");
   if (kShape == MdcShape::Copy) {
     s.out[0] = kMdcLayouts.becomes[kRow][kCode];
     std::memcpy(s.out + 1, at + 1, kLayout.operands);
@@ -165,14 +168,12 @@ template <uint8_t kCode, int kRow = 0>
   return at + kLayout.FixedBytes();
 }
 
-[[gnu::always_inline]] inline uint32_t ClampedDelay(uint32_t value) { return value < 1 ? 1 : value > 255 ? 255 : value; }
-
 // 0xC9, and 0xC4 with the 0xC9 behind it that asks for the same delay taken up with
 // it. stop is the scan's stop: a 0xC9 there is not whole.
 [[gnu::always_inline]] inline const uint8_t* LfoDelay(State& s, const uint8_t* at, const uint8_t* stop, bool pair) {
   const uint8_t* p = at + 1;
   uint32_t longDelay = 0;
-  const uint32_t delay = ClampedDelay(TakeShortNumber(p, longDelay));
+  const uint32_t delay = LfoDelayByte(TakeShortNumber(p, longDelay));
   // The number behind is read whatever p holds; it counts only for a 0xC9 there.
   const uint8_t* q = p + 1;
   uint32_t longSecond = 0;
@@ -197,11 +198,8 @@ template <uint8_t kCode, int kRow = 0>
 
 // 0xF0: the tempo word as the Timer B value.
 [[gnu::always_inline]] inline const uint8_t* Tempo(State& s, const uint8_t* at) {
-  const uint32_t w = ReadBE16(at + 1);
-  int32_t t = w == 0 ? 0 : 256 - static_cast<int32_t>(4883u / (w | (w == 0)));
-  t = t < 0 ? 0 : t > 255 ? 255 : t;
   s.out[0] = kMdxTimerB;
-  s.out[1] = static_cast<uint8_t>(t);
+  s.out[1] = TimerBOfTempo(ReadBE16(at + 1));
   s.out += 2;
   return at + 3;
 }

@@ -16,8 +16,6 @@ int32_t Signed8(uint32_t b) { return static_cast<int8_t>(static_cast<uint8_t>(b)
 int32_t Signed16(uint32_t w) { return static_cast<int16_t>(static_cast<uint16_t>(w)); }
 int64_t Signed32(uint32_t n) { return static_cast<int32_t>(n); }
 
-uint32_t ClampByte(uint32_t value) { return value < 1 ? 1 : value > 255 ? 255 : value; }
-
 void PutEnd(MdxWriter* writer) { Put2(writer, kMdxEndOrLoop, kMdxEndMark); }
 
 struct Track {
@@ -99,12 +97,7 @@ void SetModulationAmount(ModulationRecord* record, int32_t amount) {
   record->setBits |= kModulationAmountSet;
 }
 
-void PutTempo(MdxWriter* writer, uint32_t w) {
-  int32_t t = w == 0 ? 0 : 256 - static_cast<int32_t>(4883u / w);
-  if (t < 0) t = 0;
-  if (t > 255) t = 255;
-  Put2(writer, kMdxTimerB, static_cast<uint32_t>(t));
-}
+void PutTempo(MdxWriter* writer, uint32_t w) { Put2(writer, kMdxTimerB, TimerBOfTempo(w)); }
 
 void PutVolumeSteps(MdxWriter* writer, int32_t steps) {
   const size_t count = static_cast<size_t>(steps > 0 ? steps : -steps);
@@ -116,29 +109,20 @@ void PutVolumeSteps(MdxWriter* writer, int32_t steps) {
 
 void PutLfoDelay(MdxWriter* writer, uint32_t d) { Put2(writer, kMdxLfoDelay, d); }
 
-// A Fixed command (see MdcShape) of the code kCode, from its row alone: the MDX command
-// with the operand bytes copied, or the shaped bytes its operand picks. Its layout is a
-// constant here, so the position behind it is known as soon as its code is. (Memory
-// that runs out fails the writer, which ends the translation.)
+namespace fc = fast_commands;
+
+// A Fixed command (see MdcShape) of the code kCode, from its row alone, the same way
+// the fast way puts it. Its layout is a constant here, so the position behind it is
+// known as soon as its code is. (Memory that runs out fails the writer, which ends the
+// translation.)
 template <uint8_t kCode, int kRow = 0>
 inline const uint8_t* PutFixed(MdxWriter* writer, const uint8_t* at) {
-  constexpr MdcLayout kLayout = kMdcLayouts.of[kRow][kCode];
-  constexpr MdcShape kShape = kMdcLayouts.shape[kRow][kCode];
-  static_assert(kMdcLayouts.action[kRow][kCode] == MdcAction::Fixed, "a Fixed command");
-  if (kShape == MdcShape::Copy) {
-    if (uint8_t* out = MdxRoom(writer, kLayout.FixedBytes())) {
-      out[0] = kMdcLayouts.becomes[kRow][kCode];
-      std::memcpy(out + 1, at + 1, kLayout.operands);
-      writer->total += kLayout.FixedBytes();
-    }
-  } else if (kShape != MdcShape::Nothing) {
-    const MdxShapedBytes& shaped = kMdxShapedBytes.of[static_cast<int>(kShape)][at[1]];
-    if (uint8_t* out = MdxRoom(writer, sizeof shaped.bytes)) {
-      std::memcpy(out, shaped.bytes, sizeof shaped.bytes);
-      writer->total += shaped.length;
-    }
-  }
-  return at + kLayout.FixedBytes();
+  fc::State s;
+  s.out = MdxRoom(writer, fc::kFixedRoom);
+  if (s.out == nullptr) return at + kMdcLayouts.of[kRow][kCode].FixedBytes();
+  const uint8_t* next = fc::Fixed<kCode, kRow>(s, at);
+  writer->total = s.out - writer->bytes.get();
+  return next;
 }
 
 // The stateful commands, one case each: notes, rests, ties, repeats, portamento, the
@@ -228,7 +212,7 @@ inline const uint8_t* TranslateCommand(Track& t, const uint8_t* at, const uint8_
     }
     case 0xC4: {
       const MdcCommand c = TakeMdcCommand<MdcAction::LfoDelayPair>(at);
-      uint32_t d = ClampByte(c.numbers[0]);
+      uint32_t d = LfoDelayByte(c.numbers[0]);
       PutLfoDelay(writer, d);
       // A 0xC9 right behind that asks for the same delay is taken up with it, when it
       // is whole; one cut by the end of the image is left for the walk to stop at.
@@ -240,7 +224,7 @@ inline const uint8_t* TranslateCommand(Track& t, const uint8_t* at, const uint8_
     }
     case 0xC9: {
       const MdcCommand c = TakeMdcCommand<MdcAction::LfoDelay>(at);
-      PutLfoDelay(writer, ClampByte(c.numbers[0]));
+      PutLfoDelay(writer, LfoDelayByte(c.numbers[0]));
       return c.next;
     }
     case 0xA3: {
@@ -261,13 +245,11 @@ inline const uint8_t* TranslateCommand(Track& t, const uint8_t* at, const uint8_
   return nullptr;
 }
 
-namespace fc = fast_commands;
-
 // The command at at on the fast way, with the output cursor and the tie in s; null
 // when the fast way does not take it (nothing is put then). The caller has made sure
 // of fc::kRoom bytes of room within the reach and fc::kReadAhead bytes of image.
-[[gnu::always_inline]] inline const uint8_t* FastCommand(fc::State& s, MdxWriter* writer, const uint8_t* at,
-                                  const uint8_t* stop) {
+[[gnu::always_inline]] inline const uint8_t* FastCommand(fc::State& s, MdxWriter* writer,
+                                                         const uint8_t* at, const uint8_t* stop) {
   switch (at[0] < 0x80 ? at[1] >> 7 : at[0]) {
     case 0: return s.plain ? fc::Note(s, at) : nullptr;
     case 1: return s.plain ? fc::ShortNote(s, at) : nullptr;
