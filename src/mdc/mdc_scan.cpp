@@ -13,8 +13,8 @@ constexpr int kScanLanes = 16;  // the streams of all MDX tracks
 // is marked by bit 7 of that byte: for one with numbers, the first byte behind its
 // fixed bytes that ends a number (bit 7 clear), or the second of them for two numbers;
 // for one without, its last fixed byte.
-// Each mask is its own array, indexed by the row and the command byte together (see
-// WindowIndex), so that a lookup is a scaled load with no multiplication.
+// Each mask is its own array, indexed by the row and the command byte together (row
+// 1 from 256 on), so that a lookup is a scaled load with no multiplication.
 struct MdcWindowTable {
   uint64_t numberEnds[512] = {};  // the bit 7 of each byte that may end one of its numbers
   uint64_t ownEnd[512] = {};      // the bit 7 of its last byte when it has no numbers
@@ -100,10 +100,9 @@ void ScanMdcStreams(ByteView image, const size_t* streams, MdcStreamScan* scans,
     }
     while (live > 0) {
       for (int k = 0; k < live;) {
-        const size_t a = at[k];
-        const size_t length = CommandLength(image, a);
+        size_t length = CommandLength(image, at[k]);
         if (length != 0) {
-          at[k] = a + length;
+          at[k] += length;
           ++k;
           continue;
         }

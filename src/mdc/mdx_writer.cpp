@@ -18,7 +18,8 @@ size_t FirstMdxRoom(size_t inputSize) {
   // the tracks' 64 KB gets an eighth more than its size, so that the room need not
   // grow (and copy all it holds) at its end; files far larger than the reach of the
   // offsets are mostly voices or unused bytes, and grow the room only if they need it.
-  const size_t guess = inputSize < kFirstRoom / 2 ? 2 * inputSize : inputSize + inputSize / 8;
+  const size_t large = inputSize + inputSize / 8 > kFirstRoom ? inputSize + inputSize / 8 : kFirstRoom;
+  const size_t guess = inputSize < kFirstRoom / 2 ? 2 * inputSize : large;
   return guess < kLeastRoom ? kLeastRoom : guess > 2 * kFirstRoom ? 2 * kFirstRoom : guess;
 }
 
