@@ -22,68 +22,59 @@ Slot Ignoring() {
   return reinterpret_cast<Slot>(&IgnoreHostSetting);
 }
 
-InputModule InputModuleRecord = {
-    kInputModuleVersion,
-    kModuleDescription,
-    nullptr,
-    nullptr,
-    ModuleConfiguration.hostFileTypes,
-    1,
-    0,
-    &Config,
-    &About,
-    &Init,
-    &Quit,
-    &GetFileInfoEntry,
-    &InfoBox,
-    &IsOurFile,
-    &PlayEntry,
-    &Pause,
-    &UnPause,
-    &IsPaused,
-    &Stop,
-    &GetLength,
-    &GetOutputTime,
-    &SetOutputTime,
-    Ignoring<void (*)(int)>(),
-    Ignoring<void (*)(int)>(),
-    {},
-    Ignoring<void (*)(int, char*, int)>(),
-    nullptr,
-    nullptr,
+// What tells the host's two modes apart: the version and the entries that take paths
+// (and Quit, which the Unicode mode has its own of). Everything else is one record.
+template <typename PathChar>
+struct ModeEntries {
+  int32_t version;
+  void (*quit)();
+  void (*getFileInfo)(const PathChar* path, PathChar* title, int* lengthMs);
+  int (*infoBox)(const PathChar* path, void* parent);
+  int (*isOurFile)(const PathChar* path);
+  int (*play)(const PathChar* path);
 };
 
+template <typename PathChar>
+InputModuleFor<PathChar> RecordFor(const ModeEntries<PathChar>& mode) {
+  return {
+      mode.version,
+      kModuleDescription,
+      nullptr,
+      nullptr,
+      ModuleConfiguration.hostFileTypes,
+      1,
+      0,
+      &Config,
+      &About,
+      &Init,
+      mode.quit,
+      mode.getFileInfo,
+      mode.infoBox,
+      mode.isOurFile,
+      mode.play,
+      &Pause,
+      &UnPause,
+      &IsPaused,
+      &Stop,
+      &GetLength,
+      &GetOutputTime,
+      &SetOutputTime,
+      Ignoring<void (*)(int)>(),
+      Ignoring<void (*)(int)>(),
+      {},
+      Ignoring<void (*)(int, char*, int)>(),
+      nullptr,
+      nullptr,
+  };
+}
+
+InputModule InputModuleRecord =
+    RecordFor<char>({kInputModuleVersion, &Quit, &GetFileInfoEntry, &InfoBox, &IsOurFile, &PlayEntry});
+
 // The second fixed record: the host picks the mode by its version field alone.
-UnicodeInputModule UnicodeInputModuleRecord = {
-    kUnicodeInputModuleVersion,
-    kModuleDescription,
-    nullptr,
-    nullptr,
-    ModuleConfiguration.hostFileTypes,
-    1,
-    0,
-    &Config,
-    &About,
-    &Init,
-    &QuitUnicode,
-    &GetFileInfoUnicode,
-    &InfoBoxUnicode,
-    &IsOurFileUnicode,
-    &PlayUnicode,
-    &Pause,
-    &UnPause,
-    &IsPaused,
-    &Stop,
-    &GetLength,
-    &GetOutputTime,
-    &SetOutputTime,
-    Ignoring<void (*)(int)>(),
-    Ignoring<void (*)(int)>(),
-    {},
-    Ignoring<void (*)(int, char*, int)>(),
-    nullptr,
-    nullptr,
-};
+UnicodeInputModule UnicodeInputModuleRecord = RecordFor<wchar_t>(
+    {kUnicodeInputModuleVersion, &QuitUnicode, &GetFileInfoUnicode, &InfoBoxUnicode,
+     &IsOurFileUnicode, &PlayUnicode});
 
 }  // namespace
 
