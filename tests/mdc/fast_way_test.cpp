@@ -196,20 +196,18 @@ TEST(FastWay, RandomStreams) {
 }
 
 TEST(FastWay, GeneratedSongsTheirDamagedCopiesAndShapedBytes) {
+  MdcSongShape shape;
   for (uint32_t seed = 1; seed <= 40; ++seed) {
-    MdcSongShape shape;
     shape.commandsPerChannel = 20 + seed * 11;
     EXPECT_TRUE(SameBothWays(GenerateMdcSong(seed, shape))) << "seed " << seed;
   }
   // Around the reach of the offsets: the largest song that fits and one past it.
   for (size_t commands : {size_t{1100}, size_t{1150}, size_t{3000}}) {
-    MdcSongShape shape;
     shape.commandsPerChannel = commands;
     EXPECT_TRUE(SameBothWays(GenerateMdcSong(2024, shape))) << commands << " commands";
   }
-  MdcSongShape small;
-  small.commandsPerChannel = 30;
-  const Bytes base = GenerateMdcSong(99, small);
+  shape.commandsPerChannel = 30;
+  const Bytes base = GenerateMdcSong(99, shape);
   for (const DamagedInput& damaged : ByteFlips("generated", base, 77, 1500, 8)) {
     ASSERT_TRUE(SameBothWays(damaged.bytes)) << damaged.name;
   }
