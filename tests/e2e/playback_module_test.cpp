@@ -38,14 +38,6 @@ Bytes Nsf(uint8_t songs, uint8_t startSong) {
   return nsf;
 }
 
-Bytes MdcNamingBank(const std::string& bankName) {
-  MdcSongShape shape;
-  shape.channels = {0, 1, 2};
-  shape.commandsPerChannel = 30;
-  shape.pdxName = bankName;
-  return GenerateMdcSong(11, shape);
-}
-
 std::string TempPath() {
   char path[MAX_PATH] = "";
   GetTempPathA(sizeof path, path);

@@ -39,14 +39,6 @@ Bytes Mdx(const std::string& bankName) {
   return MdxFile(std::string(kTitleBytes) + "\r\n", bankName, MdxBody(3000));
 }
 
-Bytes MdcNamingBank(const std::string& bankName) {
-  MdcSongShape shape;
-  shape.channels = {0, 1, 2};
-  shape.commandsPerChannel = 30;
-  shape.pdxName = bankName;
-  return GenerateMdcSong(11, shape);
-}
-
 struct SongCase {
   const char* what;
   std::vector<std::wstring> folders;

@@ -277,6 +277,14 @@ Bytes GenerateMdcSong(uint32_t seed, const MdcSongShape& shape) {
   return MdcFile(song);
 }
 
+Bytes MdcNamingBank(const std::string& bankName) {
+  MdcSongShape shape;
+  shape.channels = {0, 1, 2};
+  shape.commandsPerChannel = 30;
+  shape.pdxName = bankName;
+  return GenerateMdcSong(11, shape);
+}
+
 Bytes LoopingMdcSong() {
   MdcSong song;
   song.hasTitle = true;

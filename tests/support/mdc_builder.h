@@ -104,6 +104,9 @@ struct MdcSongShape {
 };
 Bytes GenerateMdcSong(uint32_t seed, const MdcSongShape& shape = {});
 
+// A short generated song of three channels whose PDX name is bankName.
+Bytes MdcNamingBank(const std::string& bankName);
+
 // An MDC-shaped file made from arbitrary bytes, taken as a stream of choices: header
 // offsets that are mostly right and sometimes wild, track entries with any channel,
 // streams of commands from the whole byte range with loop words that hit or miss,
