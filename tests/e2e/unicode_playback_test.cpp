@@ -100,7 +100,9 @@ TEST_F(UnicodeDll, SongsUnderNamesOutsideTheCodePagePlayByShortNamesWithTheirBan
     wchar_t title[kUnicodeTitleUnits];
     int length = 0;
     record->GetFileInfo(song.c_str(), title, &length);
-    if (c.song.find(L".mdx") != std::wstring::npos) EXPECT_STREQ(kTitle, title);
+    if (c.song.find(L".mdx") != std::wstring::npos) {
+      EXPECT_STREQ(kTitle, title);
+    }
 
     ASSERT_EQ(0, record->Play(song.c_str()));
     std::vector<StandinEvent> log;
