@@ -2,6 +2,8 @@
 // the readers, the PDX search, the preparations and the driver's command line.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace orvela {
 
@@ -18,6 +20,15 @@ enum class AnsiPathWay {
   Copy,       // a copy in the scratch folder (playing only)
   None,       // no ANSI path to the file
 };
+
+// The largest file read whole through the wide functions (a song or bank to copy, a file
+// described from memory): far beyond any real MDX, MDC, PDX, NSF, SPC or GYM file, and a
+// bound on the memory it takes.
+constexpr uint32_t kWideFileLimit = 64u << 20;
+
+// The whole file at path into bytes, opened by its UTF-16 name; false when it can't be
+// opened or read, or is larger than kWideFileLimit.
+bool LoadWideFile(const wchar_t* path, std::vector<uint8_t>* bytes);
 
 // The longest host path taken (UTF-16 units with the NUL): the host's own limit.
 constexpr size_t kHostPathUnits = 1024;

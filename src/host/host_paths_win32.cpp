@@ -16,9 +16,6 @@ namespace orvela {
 
 namespace {
 
-// The longest song or bank copied: far beyond any real MDX, MDC, PDX, NSF, SPC or GYM
-// file, and a bound on the memory a copy takes.
-constexpr DWORD kCopyLimit = 64u << 20;
 // The longest extension a copy keeps (the file kind goes by it).
 constexpr size_t kCopyExtensionMax = 15;
 
@@ -62,21 +59,6 @@ std::string AsciiExtension(const std::wstring& path) {
   return ext;
 }
 
-bool LoadWide(const std::wstring& path, std::vector<uint8_t>* bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD size = GetFileSize(file, nullptr);
-  bool ok = size != INVALID_FILE_SIZE && size <= kCopyLimit;
-  if (ok) {
-    bytes->resize(size);
-    DWORD got = 0;
-    ok = size == 0 || (ReadFile(file, bytes->data(), size, &got, nullptr) && got == size);
-  }
-  CloseHandle(file);
-  return ok;
-}
-
 // A scratch file of the pattern holding bytes; its path stays in slot.
 bool WriteCopy(char* slot, const std::string& pattern, const std::vector<uint8_t>& bytes) {
   File file = CreateScratchFile(slot, pattern.c_str());
@@ -109,7 +91,7 @@ bool LoadBankBeside(const std::wstring& songPath, const uint8_t* name, size_t na
   if (n == 0) return false;
   std::wstring candidate = DirectoryPart(songPath);
   candidate.append(reinterpret_cast<const wchar_t*>(units.data()), n);
-  return LoadWide(candidate, bank) || LoadWide(candidate + L".PDX", bank);
+  return LoadWideFile(candidate.c_str(), bank) || LoadWideFile((candidate + L".PDX").c_str(), bank);
 }
 
 bool MdxBankName(const std::vector<uint8_t>& song, size_t* at, size_t* length) {
@@ -161,9 +143,9 @@ bool RenameBank(FileKind kind, std::vector<uint8_t>* song, size_t at, size_t len
 bool BankOnlyWideFinds(const wchar_t* path, const char* ansiPath) {
   std::wstring songPath = path;
   std::string ext = AsciiExtension(songPath);
-  FileKind kind = KindOfPath(("song." + ext).c_str());
+  FileKind kind = KindOfExtension(ext.c_str());
   std::vector<uint8_t> song;
-  if ((kind != FileKind::Mdx && kind != FileKind::Mdc) || !LoadWide(songPath, &song)) return false;
+  if ((kind != FileKind::Mdx && kind != FileKind::Mdc) || !LoadWideFile(path, &song)) return false;
   size_t at = 0;
   size_t length = 0;
   if (!BankNameField(kind, song, &at, &length) || length == 0 || length >= kPathSize) return false;
@@ -181,8 +163,8 @@ bool CopyForDriver(const wchar_t* path, char* ansiPath) {
   std::wstring songPath = path;
   std::string ext = AsciiExtension(songPath);
   std::vector<uint8_t> song;
-  if (ext.empty() || !LoadWide(songPath, &song)) return false;
-  FileKind kind = KindOfPath(("song." + ext).c_str());
+  if (ext.empty() || !LoadWideFile(path, &song)) return false;
+  FileKind kind = KindOfExtension(ext.c_str());
   size_t at = 0;
   size_t length = 0;
   std::vector<uint8_t> bank;
@@ -200,6 +182,21 @@ bool CopyForDriver(const wchar_t* path, char* ansiPath) {
 }
 
 }  // namespace
+
+bool LoadWideFile(const wchar_t* path, std::vector<uint8_t>* bytes) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD size = GetFileSize(file, nullptr);
+  bool ok = size != INVALID_FILE_SIZE && size <= kWideFileLimit;
+  if (ok) {
+    bytes->resize(size);
+    DWORD got = 0;
+    ok = size == 0 || (ReadFile(file, bytes->data(), size, &got, nullptr) && got == size);
+  }
+  CloseHandle(file);
+  return ok;
+}
 
 unsigned long SystemShortName(const wchar_t* path, wchar_t* shortPath, unsigned long size) {
   return GetShortPathNameW(path, shortPath, size);

@@ -23,9 +23,6 @@ namespace {
 wchar_t HostFile[kHostPathUnits];
 std::atomic<ShortNameLookup> PlayLookup{&SystemShortName};
 
-// The largest file described from memory when it has no ANSI path: far beyond any song.
-constexpr DWORD kImageLimit = 64u << 20;
-
 const char16_t* Units(const wchar_t* text) { return reinterpret_cast<const char16_t*>(text); }
 
 // The kind by the extension, which is ASCII for every kind the module knows.
@@ -45,19 +42,7 @@ void DescribeUnreachable(const Configuration& configuration, const wchar_t* path
   auto* wideTitle = reinterpret_cast<char16_t*>(title);
   size_t capacity = title ? kUnicodeTitleUnits : 0;
   std::vector<uint8_t> bytes;
-  bool read = false;
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
-    DWORD size = GetFileSize(file, nullptr);
-    if (size != INVALID_FILE_SIZE && size <= kImageLimit) {
-      bytes.resize(size);
-      DWORD got = 0;
-      read = size == 0 || (ReadFile(file, bytes.data(), size, &got, nullptr) && got == size);
-    }
-    CloseHandle(file);
-  }
-  if (!read) {
+  if (!LoadWideFile(path, &bytes)) {
     // The answers of a file that cannot be opened.
     DescribeFileWide(configuration.songLengths, configuration.tagCodePage, "", Units(path),
                      wideTitle, capacity, lengthMs);

@@ -11,9 +11,6 @@ namespace orvela {
 // each caller's own decision.
 inline bool IsPathSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
-// dst receives src without its extension: the last dot that no '/', ':' or '\' follows,
-// and everything behind it. When that result does not fit dstSize bytes with its NUL,
-// dst is left empty and the answer is false (a cut path would name another file).
 // The number of leading bytes of path that make its directory part: up to and with its
 // last '\\', '/' or ':' that is a character of its own (a double-byte character is
 // stepped over whole, its trail byte never counts); 0 when there is none.
@@ -23,6 +20,9 @@ size_t DirectoryPartLength(const char* path);
 // A trail byte 0x5C ends a double-byte character, not a directory name.
 bool EndsWithPathSeparator(const char* path);
 
+// dst receives src without its extension: the last dot that no '/', ':' or '\' follows,
+// and everything behind it. When that result does not fit dstSize bytes with its NUL,
+// dst is left empty and the answer is false (a cut path would name another file).
 bool StripExtension(char* dst, size_t dstSize, const char* src);
 
 // dst receives the extension of path without its dot, or "" when there is none.
