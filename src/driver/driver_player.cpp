@@ -265,9 +265,7 @@ bool HaltAfterOwedReply(DriverPlayer* player) {
       default:
         return false;  // the driver is gone, or its area cannot be had
     }
-    for (unsigned t = 0; t < kBetweenLooksMs; t += kPauseMs) {
-      if (!PauseUnlessStopped(s)) return false;
-    }
+    if (!PauseForUnlessStopped(s, kBetweenLooksMs)) return false;
   }
   return false;
 }

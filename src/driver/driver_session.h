@@ -97,6 +97,8 @@ bool WaitIdle(DriverSession* s, int32_t value);
 bool StopPosted(const DriverSession* s);
 // One pause of kPauseMs; false (at once, or after it) when a stop is posted.
 bool PauseUnlessStopped(const DriverSession* s);
+// Pauses of kPauseMs for at least ms in all; false as soon as a stop is posted.
+bool PauseForUnlessStopped(const DriverSession* s, unsigned ms);
 
 // Whether the driver's mutex exists: a driver runs (or is starting).
 bool DriverRunning();

@@ -65,9 +65,7 @@ bool WaitForArea(DriverSession* s, bool startedHere) {
     // The first look comes after a pause that gives a driver time to set itself up.
     if (!slept) {
       slept = true;
-      for (unsigned t = 0; t < kAfterLaunchMs; t += kPauseMs) {
-        if (!PauseUnlessStopped(s)) return false;
-      }
+      if (!PauseForUnlessStopped(s, kAfterLaunchMs)) return false;
     } else if (!PauseUnlessStopped(s)) {
       return false;
     }
@@ -186,6 +184,13 @@ bool PauseUnlessStopped(const DriverSession* s) {
   if (StopPosted(s)) return false;
   SleepMs(kPauseMs);
   return !StopPosted(s);
+}
+
+bool PauseForUnlessStopped(const DriverSession* s, unsigned ms) {
+  for (unsigned t = 0; t < ms; t += kPauseMs) {
+    if (!PauseUnlessStopped(s)) return false;
+  }
+  return true;
 }
 
 // The driver owns its mutex for as long as it runs.

@@ -172,12 +172,14 @@ bool ExchangeRequest(DriverSession* s, bool launch, const DriverRequest& request
     CloseDriverSession(s);
     return false;
   }
-  int pauses = request.replyPauses;
-  if (s->replyPauseCap > 0 && pauses > s->replyPauseCap) pauses = s->replyPauseCap;
+  // A stopping playback caps every wait of its own.
+  auto capped = [s](int p) {
+    return s->replyPauseCap > 0 && p > s->replyPauseCap ? s->replyPauseCap : p;
+  };
+  const int pauses = capped(request.replyPauses);
+  const int owedPauses = capped(request.owedPauses > 0 ? request.owedPauses : request.replyPauses);
   bool sent = false;
   s->lastExchange = DriverSession::Exchange::kNotSent;
-  int owedPauses = request.owedPauses > 0 ? request.owedPauses : pauses;
-  if (s->replyPauseCap > 0 && owedPauses > s->replyPauseCap) owedPauses = s->replyPauseCap;
   if (SettleOwedReply(s, owedPauses) == Settled::kStillOwed) {
     s->lastExchange = DriverSession::Exchange::kBusy;
   } else if (WaitIdle(s, 0)) {
