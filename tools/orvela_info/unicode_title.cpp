@@ -86,9 +86,9 @@ std::u16string UnicodeTitle(const Configuration& configuration, const std::strin
                             const std::string& pathUtf8) {
   std::u16string hostPath = Utf16FromUtf8(pathUtf8);
   std::vector<char16_t> title(kUnicodeTitleUnits, u'\0');
-  int lengthMs = 0;
+  // The length is the report's own (GetFileInfo's): none asked here, so none worked out.
   DescribeFileWide(configuration.songLengths, configuration.tagCodePage, path.c_str(),
-                   hostPath.c_str(), title.data(), title.size(), &lengthMs);
+                   hostPath.c_str(), title.data(), title.size(), nullptr);
   return std::u16string(title.data());
 }
 

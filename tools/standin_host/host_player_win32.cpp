@@ -12,12 +12,6 @@
 namespace orvela::standin {
 namespace {
 
-std::string EntryPath(int index) {
-  const StandinHost& host = Host();
-  return index >= 0 && index < static_cast<int>(host.playlist.size()) ? host.playlist[index]
-                                                                      : std::string();
-}
-
 long long SetInfoCount() {
   StandinHost& host = Host();
   std::lock_guard<std::mutex> hold(host.eventLock);
@@ -65,7 +59,7 @@ bool StartEntry(int index) {
   StandinHost& host = Host();
   if (Status() != PlayStatus::Stopped) StopPlayback();
   host.current = index;
-  std::string path = EntryPath(index);
+  std::string path = AnsiEntry(index);
   if (path.empty()) return true;
   LastPlayResult = -1;  // an entry passed over without a Play moves on as well
   if (!IsOffered(path)) {

@@ -29,7 +29,7 @@ int ModuleInfoBox(int index, void* parent);
 // terminal, else in the system's code page.
 std::string HumanUnicodeTitle(const std::string& utf8);
 
-std::wstring WidenAnsi(const std::string& text);
-std::string Utf8Of(const std::wstring& text);
+// The playlist path of entry index as the host keeps it (ANSI); empty past the playlist.
+std::string AnsiEntry(int index);
 
 }  // namespace orvela::standin

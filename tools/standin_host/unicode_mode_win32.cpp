@@ -27,36 +27,6 @@ static_assert(offsetof(WideEntries, Play) == 0x38, "the host's record layout");
 
 WideEntries* Wide() { return reinterpret_cast<WideEntries*>(Host().module); }
 
-std::wstring WideEntry(int index) {
-  const StandinHost& host = Host();
-  if (index < 0 || index >= static_cast<int>(host.playlist.size())) return std::wstring();
-  // Entries from the command line come with their own UTF-16 form; folder and
-  // WM_COPYDATA entries are known only in the system's code page.
-  if (index < static_cast<int>(host.widePlaylist.size()) && !host.widePlaylist[index].empty()) {
-    return host.widePlaylist[index];
-  }
-  return WidenAnsi(host.playlist[index]);
-}
-
-std::string AnsiEntry(int index) {
-  const StandinHost& host = Host();
-  return index >= 0 && index < static_cast<int>(host.playlist.size()) ? host.playlist[index]
-                                                                      : std::string();
-}
-
-}  // namespace
-
-bool IsUnicodeVersion(int version) { return (version & kUnicodeRecordFlag) == kUnicodeRecordFlag; }
-
-std::wstring WidenAnsi(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
-  return wide;
-}
-
-namespace {
 std::string Encode(UINT codePage, const std::wstring& text) {
   if (text.empty()) return std::string();
   int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
@@ -68,9 +38,39 @@ std::string Encode(UINT codePage, const std::wstring& text) {
   }
   return out;
 }
-}  // namespace
+
+std::wstring Decode(UINT codePage, const std::string& text) {
+  if (text.empty()) return std::wstring();
+  int n = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
+  return wide;
+}
+
+std::wstring WidenAnsi(const std::string& text) { return Decode(CP_ACP, text); }
 
 std::string Utf8Of(const std::wstring& text) { return Encode(CP_UTF8, text); }
+
+std::wstring WideEntry(int index) {
+  const StandinHost& host = Host();
+  if (index < 0 || index >= static_cast<int>(host.playlist.size())) return std::wstring();
+  // Entries from the command line come with their own UTF-16 form; folder and
+  // WM_COPYDATA entries are known only in the system's code page.
+  if (index < static_cast<int>(host.widePlaylist.size()) && !host.widePlaylist[index].empty()) {
+    return host.widePlaylist[index];
+  }
+  return WidenAnsi(host.playlist[index]);
+}
+
+}  // namespace
+
+std::string AnsiEntry(int index) {
+  const StandinHost& host = Host();
+  return index >= 0 && index < static_cast<int>(host.playlist.size()) ? host.playlist[index]
+                                                                      : std::string();
+}
+
+bool IsUnicodeVersion(int version) { return (version & kUnicodeRecordFlag) == kUnicodeRecordFlag; }
 
 void ReadWidePlaylist() {
   StandinHost& host = Host();
@@ -86,12 +86,7 @@ void ReadWidePlaylist() {
   if (!ParseHostArguments(arguments, &wide, &error)) return;
   if (wide.playlist.size() != host.options.playlist.size()) return;
   host.widePlaylist.clear();
-  for (const std::string& file : wide.playlist) {
-    int n = MultiByteToWideChar(CP_UTF8, 0, file.data(), static_cast<int>(file.size()), nullptr, 0);
-    std::wstring path(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, file.data(), static_cast<int>(file.size()), &path[0], n);
-    host.widePlaylist.push_back(path);
-  }
+  for (const std::string& file : wide.playlist) host.widePlaylist.push_back(Decode(CP_UTF8, file));
 }
 
 int ModulePlay(int index) {
@@ -121,10 +116,7 @@ int ModuleInfoBox(int index, void* parent) {
 
 std::string HumanUnicodeTitle(const std::string& utf8) {
   if (LocaleIsUtf8(Host().options.terminalLocale)) return utf8;
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], n);
-  return Encode(CP_ACP, wide);
+  return Encode(CP_ACP, Decode(CP_UTF8, utf8));
 }
 
 }  // namespace orvela::standin
