@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "settings/file_kind.h"
+
 namespace orvela {
 
 // The system's short-name lookup, or a stand-in for it: answers as GetShortPathNameW
@@ -29,6 +31,10 @@ constexpr uint32_t kWideFileLimit = 64u << 20;
 // The whole file at path into bytes, opened by its UTF-16 name; false when it can't be
 // opened or read, or is larger than kWideFileLimit.
 bool LoadWideFile(const wchar_t* path, std::vector<uint8_t>* bytes);
+
+// The kind of the file at path by its extension, read from the UTF-16 path itself: a
+// path of any length the host hands over, which no ANSI buffer needs to hold.
+FileKind KindOfWidePath(const wchar_t* path);
 
 // The longest host path taken (UTF-16 units with the NUL): the host's own limit.
 constexpr size_t kHostPathUnits = 1024;

@@ -11,6 +11,7 @@
 #include "platform/code_page.h"
 #include "prepare/scratch.h"
 #include "settings/file_kind.h"
+#include "settings/paths.h"
 
 namespace orvela {
 
@@ -71,15 +72,6 @@ bool WriteCopy(char* slot, const std::string& pattern, const std::vector<uint8_t
   return true;
 }
 
-// The file name of a scratch path, after the temporary directory.
-const char* FileNameOf(const char* path) {
-  const char* name = path;
-  for (const char* p = path; *p; ++p) {
-    if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
-  }
-  return name;
-}
-
 // The bank beside the song, found as the driver would look beside it: the name as the
 // song gives it, then with ".PDX". The song's name for it is Shift-JIS, whatever the
 // system's code page, matched here against the folder's UTF-16 names.
@@ -123,7 +115,7 @@ bool BankNameField(FileKind kind, const std::vector<uint8_t>& song, size_t* at, 
 // (without ".pdx", which the search adds) goes over it only when it fits.
 bool RenameBank(FileKind kind, std::vector<uint8_t>* song, size_t at, size_t length,
                 const char* bankCopy) {
-  std::string name = FileNameOf(bankCopy);
+  std::string name = bankCopy + DirectoryPartLength(bankCopy);
   if (kind == FileKind::Mdx) {
     song->erase(song->begin() + at, song->begin() + at + length);
     song->insert(song->begin() + at, name.begin(), name.end());
@@ -142,14 +134,15 @@ bool RenameBank(FileKind kind, std::vector<uint8_t>* song, size_t at, size_t len
 // the wide functions find it: then the song and the bank go as copies.
 bool BankOnlyWideFinds(const wchar_t* path, const char* ansiPath) {
   std::wstring songPath = path;
-  std::string ext = AsciiExtension(songPath);
-  FileKind kind = KindOfExtension(ext.c_str());
+  FileKind kind = KindOfWidePath(path);
   std::vector<uint8_t> song;
   if ((kind != FileKind::Mdx && kind != FileKind::Mdc) || !LoadWideFile(path, &song)) return false;
   size_t at = 0;
   size_t length = 0;
   if (!BankNameField(kind, song, &at, &length) || length == 0 || length >= kPathSize) return false;
-  std::string beside(ansiPath, FileNameOf(ansiPath) - ansiPath);
+  // The song's folder: a trail byte 0x5C in the song's own name (表, ソ, ... in code
+  // page 932) belongs to its character and ends no folder.
+  std::string beside(ansiPath, DirectoryPartLength(ansiPath));
   beside.append(reinterpret_cast<const char*>(song.data() + at), length);
   if (GetFileAttributesA(beside.c_str()) != INVALID_FILE_ATTRIBUTES ||
       GetFileAttributesA((beside + ".PDX").c_str()) != INVALID_FILE_ATTRIBUTES) {
@@ -196,6 +189,10 @@ bool LoadWideFile(const wchar_t* path, std::vector<uint8_t>* bytes) {
   }
   CloseHandle(file);
   return ok;
+}
+
+FileKind KindOfWidePath(const wchar_t* path) {
+  return KindOfExtension(AsciiExtension(path).c_str());
 }
 
 unsigned long SystemShortName(const wchar_t* path, wchar_t* shortPath, unsigned long size) {

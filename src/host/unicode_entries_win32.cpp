@@ -12,7 +12,6 @@
 #include "platform/bounded.h"
 #include "playback/playback.h"
 #include "prepare/scratch.h"
-#include "settings/file_kind.h"
 
 namespace orvela {
 
@@ -24,17 +23,6 @@ wchar_t HostFile[kHostPathUnits];
 std::atomic<ShortNameLookup> PlayLookup{&SystemShortName};
 
 const char16_t* Units(const wchar_t* text) { return reinterpret_cast<const char16_t*>(text); }
-
-// The kind by the extension, which is ASCII for every kind the module knows.
-FileKind KindOfWidePath(const wchar_t* path) {
-  char ascii[kPathSize];
-  size_t n = 0;
-  for (const wchar_t* p = path; *p && n + 1 < sizeof ascii; ++p) {
-    ascii[n++] = *p < 0x80 ? static_cast<char>(*p) : '_';
-  }
-  ascii[n] = '\0';
-  return KindOfPath(ascii);
-}
 
 // A file the ANSI side cannot open is read here, whole, with the wide functions.
 void DescribeUnreachable(const Configuration& configuration, const wchar_t* path, wchar_t* title,
@@ -69,16 +57,18 @@ void DescribeHostPath(const Configuration& configuration, const wchar_t* path,
   bool locked = TakeInfoLockBounded();
   char ansiPath[kPathSize] = "";
   wchar_t current[kHostPathUnits];
+  bool reachable = true;
   if (!path || path[0] == L'\0') {
     // What plays: the ANSI path Play went on with, which reads the same bytes, and the
     // host's own path for the default title.
     CopyTextCut(ansiPath, sizeof ansiPath, CurrentFile);
     wcsncpy(current, HostFile, kHostPathUnits - 1);
     current[kHostPathUnits - 1] = L'\0';
-    DescribeFileWide(configuration.songLengths, configuration.tagCodePage, ansiPath,
-                     Units(current), reinterpret_cast<char16_t*>(title),
-                     title ? kUnicodeTitleUnits : 0, lengthMs);
-  } else if (AnsiPathForReading(path, lookup, ansiPath) != AnsiPathWay::None) {
+    path = current;
+  } else {
+    reachable = AnsiPathForReading(path, lookup, ansiPath) != AnsiPathWay::None;
+  }
+  if (reachable) {
     DescribeFileWide(configuration.songLengths, configuration.tagCodePage, ansiPath, Units(path),
                      reinterpret_cast<char16_t*>(title), title ? kUnicodeTitleUnits : 0,
                      lengthMs);

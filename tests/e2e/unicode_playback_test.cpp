@@ -223,5 +223,33 @@ TEST_F(UnicodeCopies, WithoutShortNamesTheDriverPlaysCopiesThatFindTheirBanks) {
   }
 }
 
+// A path longer than any ANSI path (the host takes up to 1023 units) has neither an
+// ANSI form nor, here, a short name: the song is described from its bytes by the
+// extension of its UTF-16 path, and plays as a copy that finds its bank.
+TEST_F(UnicodeCopies, ASongUnderAPathLongerThanAnAnsiPathIsDescribedAndPlayed) {
+  std::wstring folder =
+      WideFolder(temp_.Path(), std::vector<std::wstring>(5, std::wstring(60, L'f')));
+  std::wstring song = folder + L"song.mdx";
+  ASSERT_GT(song.size(), 300u);
+  ASSERT_TRUE(WriteWideFile(song, Mdx("bank")));
+  ASSERT_TRUE(WriteWideFile(folder + L"bank.pdx", PdxBank(4, 64)));
+
+  wchar_t title[kUnicodeTitleUnits];
+  int length = 0;
+  DescribeHostPath(configuration_, song.c_str(), &NoShortNames, title, &length);
+  EXPECT_STREQ(kTitle, title);
+
+  ASSERT_EQ(0, PlayHostPathWith(configuration_, song.c_str(), &NoShortNames));
+  std::vector<StandinEvent> log;
+  ASSERT_TRUE(play_->WaitForDriver(
+      [](const std::vector<StandinEvent>& e) { return !DriverSongs(e).empty(); }, kDriverBound,
+      &log));
+  StandinEvent played = DriverSongs(log)[0];
+  EXPECT_EQ(1, played.Int("exists")) << played.line;
+  EXPECT_EQ("found", played.Get("pdx")) << played.line;
+  DescribeHostPath(configuration_, nullptr, &NoShortNames, title, &length);
+  EXPECT_STREQ(kTitle, title);
+}
+
 }  // namespace
 }  // namespace orvela::test
