@@ -8,6 +8,7 @@
 #include "driver/launched_driver.h"
 #include "settings/paths.h"
 #include "platform/bounded.h"
+#include "platform/platform.h"
 
 namespace orvela {
 
@@ -22,11 +23,6 @@ HANDLE LaunchedProcess = nullptr;
 volatile LONG Contacted = 0;
 
 static_assert(sizeof(STARTUPINFOA) == 68, "the start-up record of a 32-bit process");
-
-bool IsProgramFile(const char* path) {
-  DWORD attributes = GetFileAttributesA(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
 
 }  // namespace
 
@@ -52,7 +48,7 @@ bool LaunchDriver(DriverSession* s) {
                                                                           : lineLength;
   char program[kPathSize];
   const char* applicationName =
-      DriverApplicationName(s->commandLine, programPart, &IsProgramFile, program, sizeof program)
+      DriverApplicationName(s->commandLine, programPart, &IsFileAt, program, sizeof program)
           ? program
           : nullptr;
 
@@ -100,14 +96,14 @@ void ForgetDriverContact() { InterlockedExchange(&Contacted, 0); }
 bool FindDriverProgram(const char* commandLine, size_t programPart, char* program, size_t size) {
   size_t length = strnlen(commandLine, kCommandLineSize);
   size_t part = programPart > 0 && programPart <= length ? programPart : length;
-  if (!NameDriverProgram(commandLine, part, &IsProgramFile, program, size)) return false;
+  if (!NameDriverProgram(commandLine, part, &IsFileAt, program, size)) return false;
   // A name with a directory part is opened as it stands; a bare one is looked for
   // where the system looks for programs, ".exe" added when it has no extension.
-  if (DirectoryPartLength(program) > 0) return IsProgramFile(program);
+  if (DirectoryPartLength(program) > 0) return IsFileAt(program);
   char found[MAX_PATH];
   char* filePart = nullptr;
   DWORD n = SearchPathA(nullptr, program, ".exe", sizeof found, found, &filePart);
-  return n > 0 && n < sizeof found && IsProgramFile(found);
+  return n > 0 && n < sizeof found && IsFileAt(found);
 }
 
 }  // namespace orvela

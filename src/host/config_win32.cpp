@@ -9,6 +9,7 @@
 
 #include "host/config.h"
 #include "hostapi/input_module.h"
+#include "platform/platform.h"
 
 namespace orvela {
 namespace {
@@ -27,11 +28,6 @@ void ShowBox(void* parent, const char* text, unsigned style) {
   MessageBoxA(static_cast<HWND>(parent), text, kModuleDescription, style);
 }
 
-bool IsFile(const char* path) {
-  DWORD attributes = GetFileAttributesA(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
 // The path on a line of its own, so that a long one stays readable.
 std::string Where(const char* iniPath) {
   if (iniPath[0] == '\0') return "\r\n\r\n(the module could not tell the path of its own library)\r\n\r\n";
@@ -43,7 +39,7 @@ std::string Where(const char* iniPath) {
 const ConfigCalls kSystemConfigCalls = {ShellOpen, ShowBox};
 
 void OpenSettingsFile(void* parent, const char* iniPath, const ConfigCalls& calls) {
-  if (!IsFile(iniPath)) {
+  if (!IsFileAt(iniPath)) {
     std::string text = "There is no settings file where the module looks for it:" + Where(iniPath) +
                        "Without it the module plays MDX files only, with the driver at its "
                        "default place. " + kTemplateNote;

@@ -55,6 +55,9 @@ uint32_t TempDirectory(char* buffer, uint32_t size);
 
 bool DeletePath(const char* path);
 
+// Whether something other than a folder exists at path.
+bool IsFileAt(const char* path);
+
 // Lead byte of a double-byte character in the ANSI code page.
 bool IsLeadByte(unsigned char byte);
 // Native builds only: the code page the lead-byte test follows (932 by default,

@@ -109,6 +109,11 @@ uint32_t TempDirectory(char* buffer, uint32_t size) {
 
 bool DeletePath(const char* path) { return ::unlink(path) == 0; }
 
+bool IsFileAt(const char* path) {
+  struct stat st;
+  return ::stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
 bool IsLeadByte(unsigned char byte) {
   switch (LeadByteCodePage) {
     case 932:  // Shift-JIS

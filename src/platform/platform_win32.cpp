@@ -95,6 +95,11 @@ uint32_t TempDirectory(char* buffer, uint32_t size) {
 
 bool DeletePath(const char* path) { return DeleteFileA(path) != FALSE; }
 
+bool IsFileAt(const char* path) {
+  DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
 
 void SetLeadByteCodePage(unsigned) {}

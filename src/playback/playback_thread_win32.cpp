@@ -96,29 +96,28 @@ void PlaybackThread(DriverPlayer* player) {
   // stop. Stop keeps its word set until this thread has let go, so it is seen.
   bool stopAsked = StopAsked() || (taken & kStopRequest) != 0;
   player->driverSession.stopWord = nullptr;
-  if (stopAsked && DriverOwesReply() && AdoptOwedReply(&player->driverSession)) {
-    // The driver is busy with a request of this playback (a song being handed over)
-    // and will answer it later: then it would play on after Stop. Stop returns now;
-    // this thread stays, detached, to halt the driver once the answer has come. The
-    // next playback may take that answer first, and Quit ends the wait.
+  // Stop returns now; this thread stays, detached from it, to halt the driver with halt.
+  // Only Quit ends its waits from then on.
+  auto stayDetached = [player](auto halt) {
     player->driverSession.stopWord = &QuitWord;
     player->driverSession.replyPauseCap = kStoppingPauseLimit;
     Finish();
-    HaltAfterOwedReply(player);
+    halt();
     std::free(player);
+  };
+  if (stopAsked && DriverOwesReply() && AdoptOwedReply(&player->driverSession)) {
+    // The driver is busy with a request of this playback (a song being handed over)
+    // and will answer it later: then it would play on after Stop. Halted once the
+    // answer has come; the next playback may take that answer first.
+    stayDetached([player] { HaltAfterOwedReply(player); });
     return;
   }
   if (stopAsked && player->driverSession.launch == DriverLaunch::kStartedHere &&
       !player->started && LaunchedDriverRunning()) {
     // Stopped while the driver started for this song was still opening its area: it
-    // has the song from its command line and would play it once ready. This thread
-    // stays, detached from Stop, to halt it then (see above).
+    // has the song from its command line and would play it once ready. Halted then.
     long starts = StartsSoFar;
-    player->driverSession.stopWord = &QuitWord;
-    player->driverSession.replyPauseCap = kStoppingPauseLimit;
-    Finish();
-    HaltWhenAreaOpens(player, starts);
-    std::free(player);
+    stayDetached([player, starts] { HaltWhenAreaOpens(player, starts); });
     return;
   }
   if (stopAsked) player->driverSession.replyPauseCap = kStoppingPauseLimit;
