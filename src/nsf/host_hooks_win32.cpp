@@ -19,6 +19,11 @@ struct HostWindowHook {
   // over after us: ours then stays in its chain and passes every message on.
   HWND window;
   WNDPROC previous;  // the procedure that was in place before ours
+  // The window took UTF-16 messages when ours went on (a Unicode host's window). Ours
+  // then goes on, calls on and comes off the same way: an ANSI procedure in the chain
+  // would make the system pass every text through the code page, and what it cannot
+  // hold (a title in another script) would reach the host as question marks.
+  bool wide;
 };
 
 // Installing and removing never overlap; a call that finds the lock busy does nothing.
@@ -31,9 +36,14 @@ LRESULT HookedWindowProc(int kind, HWND window, UINT message, WPARAM wParam, LPA
   // Read before the filter runs: it may remove the hooks, and a message it passes
   // still goes to the procedure that was there before ours.
   WNDPROC previous = Hooks[kind].previous;
+  bool wide = Hooks[kind].wide;
   if (HookedFlag && !FilterHostMessage(window, message, wParam, lParam, kind)) return 0;
   // The chain ends with the window: a later window of the same handle is a new one.
   if (message == WM_NCDESTROY && Hooks[kind].window == window) Hooks[kind].window = nullptr;
+  if (wide) {
+    if (!previous) return DefWindowProcW(window, message, wParam, lParam);
+    return CallWindowProcW(previous, window, message, wParam, lParam);
+  }
   if (!previous) return DefWindowProcA(window, message, wParam, lParam);
   return CallWindowProcA(previous, window, message, wParam, lParam);
 }
@@ -59,8 +69,15 @@ WNDPROC HookProcedure(int kind) {
   }
 }
 
-WNDPROC CurrentProcedure(HWND window) {
-  return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+WNDPROC CurrentProcedure(HWND window, bool wide) {
+  return reinterpret_cast<WNDPROC>(wide ? GetWindowLongPtrW(window, GWLP_WNDPROC)
+                                        : GetWindowLongPtrA(window, GWLP_WNDPROC));
+}
+
+LONG_PTR SetProcedure(HWND window, bool wide, WNDPROC procedure) {
+  LONG_PTR value = reinterpret_cast<LONG_PTR>(procedure);
+  return wide ? SetWindowLongPtrW(window, GWLP_WNDPROC, value)
+              : SetWindowLongPtrA(window, GWLP_WNDPROC, value);
 }
 
 bool Hook(int kind, HWND window) {
@@ -72,11 +89,12 @@ bool Hook(int kind, HWND window) {
   Hooks[kind].window = nullptr;
   // The previous procedure is recorded before ours takes over, so a message that the
   // window's own thread dispatches in between already finds where to go.
-  WNDPROC current = CurrentProcedure(window);
+  bool wide = IsWindowUnicode(window) != FALSE;
+  WNDPROC current = CurrentProcedure(window, wide);
   if (!current) return false;  // gone, or not a window of this process
   Hooks[kind].previous = current;
-  LONG_PTR replaced =
-      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HookProcedure(kind)));
+  Hooks[kind].wide = wide;
+  LONG_PTR replaced = SetProcedure(window, wide, HookProcedure(kind));
   if (replaced == 0) return false;
   Hooks[kind].previous = reinterpret_cast<WNDPROC>(replaced);
   Hooks[kind].window = window;
@@ -97,14 +115,14 @@ void PinLibrary() {
 void Unhook(int kind) {
   HWND window = Hooks[kind].window;
   if (!window) return;
-  if (CurrentProcedure(window) != HookProcedure(kind)) {
+  if (CurrentProcedure(window, Hooks[kind].wide) != HookProcedure(kind)) {
     // Someone subclassed the window after us and holds ours as its previous one:
     // putting the old procedure back would cut it out of the chain. Ours stays, and
     // passes everything on now that the filter is off.
     PinLibrary();
     return;
   }
-  SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Hooks[kind].previous));
+  SetProcedure(window, Hooks[kind].wide, Hooks[kind].previous);
   Hooks[kind].window = nullptr;
 }
 

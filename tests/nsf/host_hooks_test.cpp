@@ -509,6 +509,53 @@ TEST_F(HostHooksTest, ALaterSubclasserIsNeverCutOutOfTheChain) {
   ExpectHooked(false, "the host's own procedures again");
 }
 
+// The host's own procedure as a Unicode window has it: the system hands it every text
+// in UTF-16, and whatever subclasses the window must keep it so.
+LRESULT CALLBACK WideHostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (IsHostMessage(message)) return HostClassProcedure(window, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A Unicode host (its windows' procedures are wide) keeps titles its code page cannot
+// hold while the hooks are on, and gets its wide procedures back when they go.
+TEST_F(HostHooksTest, UnicodeHostWindowsStayUnicodeWhileHooked) {
+  for (HWND w : windows_) {
+    SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WideHostProcedure));
+    ASSERT_TRUE(IsWindowUnicode(w));
+  }
+  Select(5, 2);
+  const wchar_t title[] = L"\u30BF\u30A4\u30C8\u30EB \u266A - Winamp";
+  for (int kind = kMain; kind <= kPlaylist; ++kind) {
+    SCOPED_TRACE(kind);
+    HWND w = windows_[kind];
+    EXPECT_NE(reinterpret_cast<LONG_PTR>(&WideHostProcedure), GetWindowLongPtrW(w, GWLP_WNDPROC))
+        << "hooked";
+    EXPECT_TRUE(IsWindowUnicode(w));
+    ASSERT_TRUE(SendMessageW(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title)));
+    wchar_t back[64] = L"";
+    GetWindowTextW(w, back, 64);
+    EXPECT_EQ(std::wstring(title), std::wstring(back));
+  }
+  g_received.clear();
+  Post(kMain, WM_COMMAND, 40048, 0);
+  EXPECT_EQ((std::vector<Seen>{kQuery, Command(kMain, 40045)}), Received()) << Describe(Received());
+  EXPECT_EQ(3, CurrentSong());
+  // Another plug-in's ANSI procedure put on after ours holds ours as its previous one:
+  // ours stays behind it until it has taken itself off.
+  g_otherPrevious = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+      windows_[kMain], GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OtherSubclasser)));
+  ASSERT_NE(nullptr, g_otherPrevious);
+  RemoveHooks();
+  EXPECT_EQ(reinterpret_cast<LONG_PTR>(&OtherSubclasser),
+            GetWindowLongPtrA(windows_[kMain], GWLP_WNDPROC));
+  SetWindowLongPtrA(windows_[kMain], GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_otherPrevious));
+  RemoveHooks();
+  for (HWND w : windows_) {
+    EXPECT_EQ(reinterpret_cast<LONG_PTR>(&WideHostProcedure), GetWindowLongPtrW(w, GWLP_WNDPROC));
+    EXPECT_TRUE(IsWindowUnicode(w));
+  }
+}
+
 TEST_F(HostHooksTest, HooksCanBeRemovedFromAnotherThread) {
   Select(5, 2);
   ExpectHooked(true, "selected");
