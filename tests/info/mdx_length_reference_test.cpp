@@ -184,6 +184,10 @@ TEST(MdxLengthReference, LimitsCloseToWhatSongsTake) {
                              .RepeatEnd().Raw({0xF7, 0xF7}).Rest(1).End()}),
       test::MdxSongFile({MdxTrackBuilder().Rest(2).RepeatStart(2).RepeatStart(3).Rest(1).RepeatEscape()
                              .Raw({0xFA}).Rest(2).RepeatEnd().Raw({0xF7}).RepeatEnd().Raw({0xF7}).Rest(1).End()}),
+      // Passes long enough that counting them carries the track past how far it reads
+      // ahead, with the read in progress running on behind the repeat.
+      test::MdxSongFile({MdxTrackBuilder().RepeatStart(10).Rest(128).Raw({0xF7, 0xF7}).RepeatEnd()
+                             .Raw({0xF7, 0xF7, 0xF7, 0xF7}).Rest(1).End()}),
   };
   for (uint64_t perRead = 1; perRead <= 8; ++perRead) {
     for (const Bytes& song : behindRepeats) {
