@@ -244,6 +244,9 @@ bool ReadAhead(MdxWalk& walk, int t) {
     inRead = count;
     ++total;
   }
+  // Repeats counted rather than read may have carried the commands past the limit in
+  // all with no command read behind them.
+  if (total > inAll) return false;
   // Mostly a rest or a note has just ended a read; behind a repeat that was counted,
   // the read in progress may run on, and its commands count toward its limit when it
   // goes on in its step.

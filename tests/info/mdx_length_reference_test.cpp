@@ -199,6 +199,21 @@ TEST(MdxLengthReference, LimitsCloseToWhatSongsTake) {
       refused += one.songs - one.timed;
     }
   }
+  // A repeat of 255 long passes on the last track to read, which the fade cuts short:
+  // the commands of every pass the song plays count toward the limit in all, also where
+  // the passes are counted rather than read.
+  std::vector<Bytes> fadedTracks(9, MdxTrackBuilder().End());
+  fadedTracks[0] = MdxTrackBuilder().Fade(60).End();
+  fadedTracks[8] = MdxTrackBuilder().RepeatStart(255).Rest(128).Raw(Bytes(90, 0xF7)).RepeatEnd().End();
+  const Bytes fadedRepeat = test::MdxSongFile(fadedTracks);
+  for (uint64_t inAll : {1000, 30000}) {
+    Tally one;
+    ExpectSameLengths("faded repeat, " + std::to_string(inAll) + " in all", fadedRepeat, &one,
+                      MdxWalkLimits{100, inAll, 300000});
+    tally.songs += one.songs;
+    tally.timed += one.timed;
+    refused += one.songs - one.timed;
+  }
   // Both outcomes are met: lengths within the limits and songs refused by them.
   EXPECT_GT(tally.timed, 0);
   EXPECT_GT(refused, 0);
