@@ -112,10 +112,13 @@ void PlaybackThread(DriverPlayer* player) {
     stayDetached([player] { HaltAfterOwedReply(player); });
     return;
   }
-  if (stopAsked && player->driverSession.launch == DriverLaunch::kStartedHere &&
-      !player->started && LaunchedDriverRunning()) {
-    // Stopped while the driver started for this song was still opening its area: it
-    // has the song from its command line and would play it once ready. Halted then.
+  const DriverSession& session = player->driverSession;
+  if (stopAsked && !player->started && LaunchedDriverRunning() &&
+      (session.launch == DriverLaunch::kStartedHere ||
+       session.lastExchange == DriverSession::Exchange::kNoArea)) {
+    // Stopped while the driver started for this song, or for an earlier one, was still
+    // opening its area: it has a song from its command line and would play it once
+    // ready. Halted then.
     long starts = StartsSoFar;
     stayDetached([player, starts] { HaltWhenAreaOpens(player, starts); });
     return;

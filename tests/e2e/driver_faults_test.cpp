@@ -35,11 +35,14 @@ enum class Act {
   kNothing,      // the host lets it play
   kStop,
   kNext,         // Stop, then Play of the next entry at once
+  kNextStop,     // Next, then Stop at once
   kClose,        // Stop, then Quit
   kPauseResume,  // Pause, then UnPause, while the driver is busy
   kPause,
   kSeek,         // to 20 s
 };
+
+bool IsLate(Fault fault) { return fault == Fault::kLateHandOver; }
 
 struct FaultCase {
   const char* name;
@@ -172,19 +175,26 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
       break;
     case Act::kStop:
     case Act::kNext:
+    case Act::kNextStop:
     case Act::kClose: {
       Record().Stop();
       // Stop returned while the driver was still busy: its late answer is yet to come.
-      if (c.fault == Fault::kLateHandOver) {
+      if (IsLate(c.fault)) {
         EXPECT_EQ(0u, CountEvents(Log(), "late"));
       }
-      if (c.act == Act::kNext) {
+      if (c.act == Act::kNext || c.act == Act::kNextStop) {
         EXPECT_EQ(0, Record().Play(third_.c_str())) << "Next is not refused";
         asked = third_;
       }
+      if (c.act == Act::kNextStop) {
+        Record().Stop();
+        if (IsLate(c.fault)) {
+          EXPECT_EQ(0u, CountEvents(Log(), "late"));
+        }
+      }
       if (c.act == Act::kClose) {
         module_->Quit();
-        if (c.fault == Fault::kLateHandOver) {
+        if (IsLate(c.fault)) {
           EXPECT_EQ(0u, CountEvents(Log(), "late"));
         }
       }
@@ -202,13 +212,13 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
       break;
   }
 
-  const bool stopped = c.act == Act::kStop || c.act == Act::kClose;
+  const bool stopped = c.act == Act::kStop || c.act == Act::kNextStop || c.act == Act::kClose;
   std::vector<StandinEvent> log;
   if (c.act == Act::kClose) {
     // The driver this module started does not outlive it, busy or not.
     EXPECT_TRUE(WaitForDriverMutex(false, kBound)) << "the driver outlived Quit";
     log = Log();
-    if (c.fault == Fault::kLateHandOver) {
+    if (IsLate(c.fault)) {
       EXPECT_EQ(1u, DriverSongs(log).size()) << "the song handed over never played";
     }
   } else if (stopped) {
@@ -291,6 +301,7 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
 const FaultCase kCases[] = {
     {"LateHandOverStop", Fault::kLateHandOver, Act::kStop},
     {"LateHandOverNext", Fault::kLateHandOver, Act::kNext},
+    {"LateHandOverNextStop", Fault::kLateHandOver, Act::kNextStop},
     {"LateHandOverClose", Fault::kLateHandOver, Act::kClose},
     {"LateHandOverPauseResume", Fault::kLateHandOver, Act::kPauseResume},
     {"LateHandOverPause", Fault::kLateHandOver, Act::kPause},
@@ -300,6 +311,7 @@ const FaultCase kCases[] = {
     {"SlowAreaPlays", Fault::kSlowArea, Act::kNothing},
     {"SlowAreaStop", Fault::kSlowArea, Act::kStop},
     {"SlowAreaNext", Fault::kSlowArea, Act::kNext},
+    {"SlowAreaNextStop", Fault::kSlowArea, Act::kNextStop},
     {"SlowAreaClose", Fault::kSlowArea, Act::kClose},
     {"SlowExitPlays", Fault::kSlowExit, Act::kNothing},
     {"SlowExitStop", Fault::kSlowExit, Act::kStop},
