@@ -250,11 +250,17 @@ bool HaltAfterOwedReply(DriverPlayer* player) {
   // its own song is what the driver plays.
   constexpr int kLookPauses = 10;
   constexpr unsigned kBetweenLooksMs = 30;
+  // A driver may answer later than a hand-over is waited for (a huge bank on a slow
+  // disk, a driver that hung a while): a halt written meanwhile goes unread, and the
+  // song would start once it answers. So its answer is watched for this much longer;
+  // past that the driver counts as hung for good and is halted all the same.
+  constexpr int kLateAnswerWatchMs = 120000;
   while (OwedReplyIsFor(s)) {
     if (StopPosted(s)) return false;
     DriverRequest halt = StateRequest(driver::kStateStop);
     halt.replyPauses = kLookPauses;
     halt.onlyIfOwedTo = s;
+    halt.owedWatchMs = kLateAnswerWatchMs;
     ExchangeRequest(s, false, halt, nullptr);
     switch (s->lastExchange) {
       case DriverSession::Exchange::kSent:

@@ -94,8 +94,9 @@ enum class Settled { kClear, kStillOwed };
 // process whose wait ran out). A reply this process is still owed is awaited first,
 // at most pauses pauses, so that it cannot land on the request written next; while it
 // is neither in nor given up, nothing may be written.
-Settled SettleOwedReply(DriverSession* s, int pauses) {
+Settled SettleOwedReply(DriverSession* s, int pauses, int watchMs) {
   OwedReply owed = OwedNow();
+  owed.deadline += static_cast<DWORD>(watchMs);
   if (owed.pending && owed.generation != s->generationSeen) {
     ClearOwed(owed.serial);  // asked of an area that is gone
   } else if (owed.pending) {
@@ -180,7 +181,8 @@ bool ExchangeRequest(DriverSession* s, bool launch, const DriverRequest& request
   const int owedPauses = capped(request.owedPauses > 0 ? request.owedPauses : request.replyPauses);
   bool sent = false;
   s->lastExchange = DriverSession::Exchange::kNotSent;
-  if (SettleOwedReply(s, owedPauses) == Settled::kStillOwed) {
+  const int watchMs = request.onlyIfOwedTo ? request.owedWatchMs : 0;
+  if (SettleOwedReply(s, owedPauses, watchMs) == Settled::kStillOwed) {
     s->lastExchange = DriverSession::Exchange::kBusy;
   } else if (WaitIdle(s, 0)) {
     WriteRequestMessage(s, request);

@@ -26,6 +26,7 @@ constexpr unsigned kBound = 30000;
 
 enum class Fault {
   kLateHandOver,  // the song handed over is answered after 4 s (the module waits 15 s)
+  kLateBeyondBound,  // answered after 17 s: later than the module waits for a hand-over
   kNeverAnswers,  // requests are read, never answered
   kSlowArea,      // the area opens 1.5 s after the driver started
   kSlowExit,      // every hand-over asks for a restart; the exit takes 1.5 s more
@@ -42,7 +43,7 @@ enum class Act {
   kSeek,         // to 20 s
 };
 
-bool IsLate(Fault fault) { return fault == Fault::kLateHandOver; }
+bool IsLate(Fault fault) { return fault == Fault::kLateHandOver || fault == Fault::kLateBeyondBound; }
 
 struct FaultCase {
   const char* name;
@@ -53,6 +54,7 @@ struct FaultCase {
 const char* OptionsFor(Fault fault) {
   switch (fault) {
     case Fault::kLateHandOver: return "--fault=late:3:4000";
+    case Fault::kLateBeyondBound: return "--fault=late:3:17000";
     case Fault::kNeverAnswers: return "--fault=noreply";
     case Fault::kSlowArea: return "--fault=noarea:1500";
     case Fault::kSlowExit: return "--answer=5 --fault=slowexit:1500";
@@ -131,6 +133,7 @@ class DriverFaultsTest : public ::testing::TestWithParam<FaultCase> {
   std::string EnterFault() {
     switch (GetParam().fault) {
       case Fault::kLateHandOver:
+      case Fault::kLateBeyondBound:
       case Fault::kSlowExit: {
         // The first song starts the driver; the second is handed over.
         EXPECT_EQ(0, Record().Play(first_.c_str()));
@@ -225,6 +228,7 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
     // Once the busy driver is free again, it is halted: nothing plays after Stop.
     switch (c.fault) {
       case Fault::kLateHandOver:
+      case Fault::kLateBeyondBound:
         ASSERT_TRUE(WaitForLog(
             [](const std::vector<StandinEvent>& e) {
               // The late answer, the song it took (logged just after it), then a halt.
@@ -306,6 +310,7 @@ const FaultCase kCases[] = {
     {"LateHandOverPauseResume", Fault::kLateHandOver, Act::kPauseResume},
     {"LateHandOverPause", Fault::kLateHandOver, Act::kPause},
     {"LateHandOverSeek", Fault::kLateHandOver, Act::kSeek},
+    {"LateBeyondBoundStop", Fault::kLateBeyondBound, Act::kStop},
     {"NeverAnswersStop", Fault::kNeverAnswers, Act::kStop},
     {"NeverAnswersClose", Fault::kNeverAnswers, Act::kClose},
     {"SlowAreaPlays", Fault::kSlowArea, Act::kNothing},
