@@ -251,21 +251,26 @@ bool HaltAfterOwedReply(DriverPlayer* player) {
   constexpr int kLookPauses = 10;
   constexpr unsigned kBetweenLooksMs = 30;
   // A driver may answer later than a hand-over is waited for (a huge bank on a slow
-  // disk, a driver that hung a while): a halt written meanwhile goes unread, and the
-  // song would start once it answers. So its answer is watched for this much longer;
-  // past that the driver counts as hung for good and is halted all the same.
+  // disk, a driver that hung a while): the halt written once the bound is spent then
+  // goes unread, and the song would start once the driver answers. So its answer is
+  // watched for this much longer, and the halt sent again when it comes; past that the
+  // driver counts as hung for good.
   constexpr int kLateAnswerWatchMs = 120000;
+  int watchMs = 0;
   while (OwedReplyIsFor(s)) {
     if (StopPosted(s)) return false;
     DriverRequest halt = StateRequest(driver::kStateStop);
     halt.replyPauses = kLookPauses;
     halt.onlyIfOwedTo = s;
-    halt.owedWatchMs = kLateAnswerWatchMs;
+    halt.owedWatchMs = watchMs;
     ExchangeRequest(s, false, halt, nullptr);
     switch (s->lastExchange) {
       case DriverSession::Exchange::kSent:
         p->started = 0;
-        return true;
+        // An unanswered halt is owed to this session in turn: the driver is still busy.
+        if (watchMs > 0 || !OwedReplyIsFor(s)) return true;
+        watchMs = kLateAnswerWatchMs;
+        break;
       case DriverSession::Exchange::kBusy:
         break;
       default:
