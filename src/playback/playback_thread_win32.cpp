@@ -95,7 +95,10 @@ void PlaybackThread(DriverPlayer* player) {
   // host: a notice now would make it move on to its next entry after the user pressed
   // stop. Stop keeps its word set until this thread has let go, so it is seen.
   bool stopAsked = StopAsked() || (taken & kStopRequest) != 0;
-  player->driverSession.stopWord = nullptr;
+  // A song that ended by itself is halted with Stop still heeded: a Stop that comes
+  // meanwhile does not wait for a slow driver's answers (a halt cut short counts its
+  // answer as owed, as every reply a stop cuts short).
+  player->driverSession.stopWord = stopAsked ? nullptr : &StopWord;
   // Stop returns now; this thread stays, detached from it, to halt the driver with halt.
   // Only Quit ends its waits from then on.
   auto stayDetached = [player](auto halt) {
@@ -136,7 +139,7 @@ void PlaybackThread(DriverPlayer* player) {
   player->ops.Destroy(player);
   // A driver that cannot be started is no song that ended: the host is not told to move
   // on, the user is told why instead (below).
-  if (taken == 0 && !stopAsked && !startFailed) {
+  if (taken == 0 && !stopAsked && !startFailed && !StopAsked()) {
     PostMessageA(static_cast<HWND>(HostMainWindow()), kEndOfPlaybackMessage, 0, 0);
   }
   Finish();

@@ -30,6 +30,7 @@ enum class Fault {
   kNeverAnswers,  // requests are read, never answered
   kSlowArea,      // the area opens 1.5 s after the driver started
   kSlowExit,      // every hand-over asks for a restart; the exit takes 1.5 s more
+  kSlowReplies,   // every request is answered 3 s after it came
 };
 
 enum class Act {
@@ -41,6 +42,7 @@ enum class Act {
   kPauseResume,  // Pause, then UnPause, while the driver is busy
   kPause,
   kSeek,         // to 20 s
+  kStopAtEnd,    // Stop while the song that ended by itself is being halted
 };
 
 bool IsLate(Fault fault) { return fault == Fault::kLateHandOver || fault == Fault::kLateBeyondBound; }
@@ -58,6 +60,7 @@ const char* OptionsFor(Fault fault) {
     case Fault::kNeverAnswers: return "--fault=noreply";
     case Fault::kSlowArea: return "--fault=noarea:1500";
     case Fault::kSlowExit: return "--answer=5 --fault=slowexit:1500";
+    case Fault::kSlowReplies: return "--fault=delay:3000";
   }
   return "";
 }
@@ -146,6 +149,10 @@ class DriverFaultsTest : public ::testing::TestWithParam<FaultCase> {
         }));
         return second_;
       }
+      case Fault::kSlowReplies:
+        EXPECT_EQ(0, Record().Play(first_.c_str()));
+        EXPECT_TRUE(WaitForPasses(1));
+        return first_;
       case Fault::kNeverAnswers:
         EXPECT_EQ(0, Record().Play(first_.c_str()));
         EXPECT_TRUE(WaitForLog(
@@ -213,9 +220,20 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
     case Act::kSeek:
       Record().SetOutputTime(20000);
       break;
+    case Act::kStopAtEnd:
+      // Close to the end: the song ends by itself, and the playback halts the driver.
+      Record().SetOutputTime(59000);
+      ASSERT_TRUE(WaitForLog(
+          [](const std::vector<StandinEvent>& e) { return CountRequests(e, 1, {2, 0}) >= 1; }))
+          << "the ended song is halted";
+      Record().Stop();
+      // Stop did not wait for the slow answers to the halts: the second is not even sent.
+      EXPECT_EQ(1u, CountRequests(Log(), 1, {2, 0}));
+      break;
   }
 
-  const bool stopped = c.act == Act::kStop || c.act == Act::kNextStop || c.act == Act::kClose;
+  const bool stopped = c.act == Act::kStop || c.act == Act::kNextStop || c.act == Act::kClose ||
+                       c.act == Act::kStopAtEnd;
   std::vector<StandinEvent> log;
   if (c.act == Act::kClose) {
     // The driver this module started does not outlive it, busy or not.
@@ -254,6 +272,7 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
         EXPECT_EQ(1u, CountEvents(log, "start"));
         break;
       case Fault::kNeverAnswers:
+      case Fault::kSlowReplies:
         log = Log();
         break;
     }
@@ -321,6 +340,7 @@ const FaultCase kCases[] = {
     {"SlowExitPlays", Fault::kSlowExit, Act::kNothing},
     {"SlowExitStop", Fault::kSlowExit, Act::kStop},
     {"SlowExitNext", Fault::kSlowExit, Act::kNext},
+    {"SlowRepliesStopAtEnd", Fault::kSlowReplies, Act::kStopAtEnd},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, DriverFaultsTest, ::testing::ValuesIn(kCases),
