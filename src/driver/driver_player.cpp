@@ -43,9 +43,11 @@ HandOver HandSongOver(DriverPlayer* p) {
 }
 
 // Before a restart the old driver must be gone: its mutex keeps a new one from
-// starting, and its area would be taken for the new driver's.
+// starting, and its area would be taken for the new driver's. One this process started
+// is gone only once its process has ended: it may give up its mutex well before (still
+// closing its sound device), and no driver is started while one of ours still runs.
 bool WaitForDriverExit(DriverSession* s) {
-  for (int waited = 0; DriverRunning(); waited += kPauseMs) {
+  for (int waited = 0; DriverRunning() || LaunchedDriverRunning(); waited += kPauseMs) {
     if (waited >= kDriverExitBoundMs || !PauseUnlessStopped(s)) return false;
   }
   return true;

@@ -31,6 +31,7 @@ enum class Fault {
   kSlowArea,      // the area opens 1.5 s after the driver started
   kSlowExit,      // every hand-over asks for a restart; the exit takes 1.5 s more
   kSlowReplies,   // every request is answered 3 s after it came
+  kLingeringExit,  // as kSlowExit, but the process lingers 1.5 s after giving up its mutex
 };
 
 enum class Act {
@@ -61,6 +62,7 @@ const char* OptionsFor(Fault fault) {
     case Fault::kSlowArea: return "--fault=noarea:1500";
     case Fault::kSlowExit: return "--answer=5 --fault=slowexit:1500";
     case Fault::kSlowReplies: return "--fault=delay:3000";
+    case Fault::kLingeringExit: return "--answer=5 --fault=lingerexit:1500";
   }
   return "";
 }
@@ -137,13 +139,16 @@ class DriverFaultsTest : public ::testing::TestWithParam<FaultCase> {
     switch (GetParam().fault) {
       case Fault::kLateHandOver:
       case Fault::kLateBeyondBound:
-      case Fault::kSlowExit: {
+      case Fault::kSlowExit:
+      case Fault::kLingeringExit: {
         // The first song starts the driver; the second is handed over.
         EXPECT_EQ(0, Record().Play(first_.c_str()));
         EXPECT_TRUE(WaitForPasses(1));
         Record().Stop();
         EXPECT_EQ(0, Record().Play(second_.c_str()));
-        const char* sign = GetParam().fault == Fault::kSlowExit ? "exiting" : "";
+        const char* sign = GetParam().fault == Fault::kSlowExit       ? "exiting"
+                           : GetParam().fault == Fault::kLingeringExit ? "lingering"
+                                                                       : "";
         EXPECT_TRUE(WaitForLog([&](const std::vector<StandinEvent>& e) {
           return *sign ? CountEvents(e, sign) >= 1 : CountRequests(e, 3) >= 1;
         }));
@@ -266,6 +271,7 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
             << "the driver started with the song is halted once it can be reached";
         break;
       case Fault::kSlowExit:
+      case Fault::kLingeringExit:
         // The old driver goes; no new one is started for a stopped playback.
         ASSERT_TRUE(WaitForDriverMutex(false, kBound));
         log = Log();
@@ -310,9 +316,10 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
     if (c.fault == Fault::kSlowArea) {
       EXPECT_EQ(1u, CountEvents(log, "start")) << "no second driver while the first opens its area";
     }
-    if (c.fault == Fault::kSlowExit) {
+    if (c.fault == Fault::kSlowExit || c.fault == Fault::kLingeringExit) {
       ASSERT_EQ(2u, CountEvents(log, "start")) << "the new driver after the old one went";
-      EXPECT_LT(LastIndexOf(log, "exiting"), LastIndexOf(log, "start"));
+      EXPECT_LT(LastIndexOf(log, c.fault == Fault::kSlowExit ? "exiting" : "lingering"),
+                LastIndexOf(log, "start"));
       EXPECT_EQ("start", DriverSongs(log).back().Get("source"));
     }
     Record().Stop();
@@ -341,6 +348,7 @@ const FaultCase kCases[] = {
     {"SlowExitStop", Fault::kSlowExit, Act::kStop},
     {"SlowExitNext", Fault::kSlowExit, Act::kNext},
     {"SlowRepliesStopAtEnd", Fault::kSlowReplies, Act::kStopAtEnd},
+    {"LingeringExitPlays", Fault::kLingeringExit, Act::kNothing},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, DriverFaultsTest, ::testing::ValuesIn(kCases),
