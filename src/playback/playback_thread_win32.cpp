@@ -97,8 +97,10 @@ void PlaybackThread(DriverPlayer* player) {
   bool stopAsked = StopAsked() || (taken & kStopRequest) != 0;
   // A song that ended by itself is halted with Stop still heeded: a Stop that comes
   // meanwhile does not wait for a slow driver's answers (a halt cut short counts its
-  // answer as owed, as every reply a stop cuts short).
-  player->driverSession.stopWord = stopAsked ? nullptr : &StopWord;
+  // answer as owed, as every reply a stop cuts short). A driver already counted silent
+  // is waited for only briefly anyway, and its halts are still written.
+  player->driverSession.stopWord =
+      stopAsked || player->driverSession.driverSilent ? nullptr : &StopWord;
   // Stop returns now; this thread stays, detached from it, to halt the driver with halt.
   // Only Quit ends its waits from then on.
   auto stayDetached = [player](auto halt) {
