@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -108,6 +109,33 @@ TEST_F(ScratchFiles, StaleFilesMoveTheNumberOnAndStay) {
   EXPECT_EQ((std::vector<std::string>{"tmp_1.mdx", "tmp_2.mdx"}), TempFiles());
   EXPECT_EQ(test::BytesOf("stale one"), Contents(temp_ / "tmp_1.mdx"));
   EXPECT_EQ(test::BytesOf("stale two"), Contents(temp_ / "tmp_2.mdx"));
+}
+
+// A name is taken by whatever lies there under it, not only by a file of ours.
+TEST_F(ScratchFiles, ANameTakenByAFolderOrAReadOnlyFileIsPassedOver) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> take;
+  };
+  const Case cases[] = {
+      {"a folder", [this](const std::string& name) { Directory(name); }},
+      {"a read-only file",
+       [this](const std::string& name) {
+         test::WriteFileBytes(temp_ / name, test::BytesOf("kept"));
+         std::filesystem::permissions(temp_ / name, std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::group_read);
+       }},
+  };
+  for (const auto& c : cases) {
+    c.take("tmp_1.pdx");
+    File file = CreateScratchFile(PdxScratchSlot, kPdxScratchPattern);
+    ASSERT_TRUE(file.IsOpen()) << c.name;
+    EXPECT_EQ(temp_ / "tmp_2.pdx", std::string(PdxScratchSlot)) << c.name;
+    file.Close();
+    DeleteAllScratch();
+    std::filesystem::permissions(temp_ / "tmp_1.pdx", std::filesystem::perms::owner_all);
+    std::filesystem::remove(temp_ / "tmp_1.pdx");
+  }
 }
 
 TEST_F(ScratchFiles, NoUsableTemporaryDirectoryGivesNoFileAndAnEmptySlot) {
