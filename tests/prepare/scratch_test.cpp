@@ -153,6 +153,26 @@ TEST_F(ScratchFiles, NoUsableTemporaryDirectoryGivesNoFileAndAnEmptySlot) {
   }
 }
 
+// The slot holds 259 bytes and the NUL: a scratch path of that length is made, one byte
+// more is not (cut short it would name another file).
+TEST_F(ScratchFiles, AScratchPathFillsItsSlotToTheLastByte) {
+  const std::string name = "tmp_1.gym";
+  for (size_t pathLength : {kPathSize - 1, kPathSize}) {
+    // A folder below the temporary one whose path leaves pathLength bytes with the name.
+    size_t folderLength = pathLength - name.size() - 1 - temp_.Path().size();
+    ASSERT_LT(folderLength, 250u);
+    const std::string folder = Directory(std::string(folderLength, 'f'));
+    ASSERT_EQ(pathLength, folder.size() + name.size());
+    temp_.PointProcessTempAt(folder);
+    File file = CreateScratchFile(GymScratchSlot, kGymScratchPattern);
+    bool fits = pathLength < kPathSize;
+    EXPECT_EQ(fits, file.IsOpen()) << pathLength;
+    EXPECT_EQ(fits ? folder + name : "", std::string(GymScratchSlot)) << pathLength;
+    file.Close();
+    DeleteAllScratch();
+  }
+}
+
 enum SlotBit { kGym = 1, kMdc = 2, kMdx = 4, kPdx = 8 };
 
 TEST_F(ScratchFiles, DeleteOperationsFollowTheirChains) {
