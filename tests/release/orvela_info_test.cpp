@@ -403,12 +403,17 @@ TEST_F(OrvelaInfoTest, UsageErrorsGoToMessagesAndHelpToStandardOutput) {
   ToolRun run = Run({"--", "--json"});
   EXPECT_EQ(tools::kInfoSomeUnreadable, run.status);
   EXPECT_EQ("5:00\t300000\t(--json)\t--json\t\n", run.out);
-  // An INI file that cannot be read stops before any file is described.
-  std::string missingIni = scratch_ + "missing.ini";
-  run = Run({"--ini", missingIni, Write("a.spc", SpcFile("S", "G", "12\0"))});
-  EXPECT_EQ(tools::kInfoUsage, run.status);
-  EXPECT_EQ("", run.out);
-  EXPECT_EQ("orvela-info: " + missingIni + ": cannot be read\n", run.err);
+  // An INI file that cannot be read stops before any file is described: a missing one,
+  // and a folder of that name (which opens natively, and only its reads fail).
+  std::string spc = Write("a.spc", SpcFile("S", "G", "12\0"));
+  std::string folderIni = folder_.Directory("folder.ini");
+  folderIni.pop_back();
+  for (const std::string& ini : {scratch_ + "missing.ini", folderIni}) {
+    run = Run({"--ini", ini, spc});
+    EXPECT_EQ(tools::kInfoUsage, run.status) << ini;
+    EXPECT_EQ("", run.out) << ini;
+    EXPECT_EQ("orvela-info: " + ini + ": cannot be read\n", run.err);
+  }
 }
 
 TEST_F(OrvelaInfoTest, TheProgramPrintsWhatTheModuleSaysByteForByte) {

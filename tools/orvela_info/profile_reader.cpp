@@ -1,8 +1,8 @@
 #include "profile_reader.h"
 
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
 namespace orvela::tools {
 
@@ -67,10 +67,16 @@ Profile ParseProfile(const std::string& text) {
 }
 
 bool LoadProfile(const std::string& path, Profile* profile) {
-  std::ifstream in(path, std::ios::binary);
+  // Plain C reads: a folder opens natively and only its reads fail, which a stream
+  // buffer would throw for.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
+                                                      &std::fclose);
   if (!in) return false;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  std::string text;
+  char chunk[4096];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) text.append(chunk, got);
+  if (std::ferror(in.get())) return false;
   *profile = ParseProfile(text);
   return true;
 }
