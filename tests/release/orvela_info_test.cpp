@@ -659,6 +659,16 @@ TEST_F(OrvelaInfoTest, LoopsFadeAndIniGiveTheLengthsTheModuleGivesWithThoseSetti
   }
 }
 
+// ASCII text as a UTF-16 file with its byte order mark.
+std::string Utf16LeText(const std::string& ascii) {
+  std::string text = "\xFF\xFE";
+  for (char c : ascii) {
+    text += c;
+    text += '\0';
+  }
+  return text;
+}
+
 TEST(ProfileReader, AnswersAsTheSystemsProfileReader) {
   struct ProfileCase {
     const char* name;
@@ -692,6 +702,10 @@ TEST(ProfileReader, AnswersAsTheSystemsProfileReader) {
       {"no line end at the end", "[MDXDRV]\r\nKey=last", "Key", 64, "last"},
       {"Shift-JIS bytes as they are", "[MDXDRV]\r\nKey=C:\\\x95\x5C\\\r\n", "Key", 64,
        "C:\\\x95\x5C\\"},
+      // Notepad's "Unicode": UTF-16, little-endian, behind its byte order mark.
+      {"a UTF-16 file", Utf16LeText("[mdxdrv]\r\n  Key = \"wide\"\r\n"), "Key", 64, "wide"},
+      {"a UTF-16 file's value cut to the buffer", Utf16LeText("[MDXDRV]\r\nKey=abcdefghij"),
+       "Key", 5, "abcd"},
   };
   TempFolder folder{"profile"};
   int n = 0;
@@ -758,6 +772,7 @@ TEST_F(OrvelaInfoTest, TheRealLibraryGivesTheSameAnswersWithTheSameSettings) {
        "[MDXDRV]\r\nSongLoops=1\r\nSongFadeMs=5000\r\n"},
       {"the same INI file", {}, threeLoops, threeLoops},
       {"an INI file read as the profile reader reads it", {}, quirky, quirky},
+      {"a UTF-16 INI file", {}, Utf16LeText(quirky), Utf16LeText(quirky)},
       {"--loops over the INI file", {"--loops", "1"}, threeLoops,
        "[MDXDRV]\r\nSongLoops=1\r\nSongFadeMs=2000\r\n"},
   };

@@ -26,12 +26,19 @@ struct ProfileSection {
 // - a line key=value is a key; a line holding no '=' is a key without a value;
 // - nothing else is special: a line starting with ';' is a key whose name starts with
 //   ';' (so no key asked for matches it), and a ';' after a value is part of the value.
-// A UTF-8 byte order mark at the start is skipped; the bytes are kept as they are.
+// A UTF-8 byte order mark at the start is skipped; the bytes are kept as they are. A
+// file starting with the UTF-16 little-endian byte order mark is UTF-16 text (Notepad's
+// "Unicode"), read as the system's encoding, as the ANSI profile reader hands it on.
 struct Profile {
   std::vector<ProfileSection> sections;
 };
 
-Profile ParseProfile(const std::string& text);
+Profile ParseProfile(const std::string& file);
+
+// The system's half (profile_text_posix.cpp, profile_text_win32.cpp): UTF-16 as text of
+// the system's encoding, UTF-8 natively, the ANSI code page on Windows (a character it
+// lacks as the system's default character).
+std::string SystemTextFromUtf16(const std::u16string& units);
 
 // False when the file cannot be read.
 bool LoadProfile(const std::string& path, Profile* profile);
