@@ -211,7 +211,13 @@ TEST_F(Mdc2MdxTest, DefaultOutputNames) {
       {"dir.x/song", "dir.x/song.mdx"},
       {"a.b.mdc", "a.b.mdx"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.output, tools::DefaultMdxPath(c.input)) << c.input;
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.output, tools::DefaultMdxPath(c.input)) << c.input;
+    // What the converter writes to, in both of an argument's forms.
+    tools::ToolArgument output = tools::DefaultOutput(tools::ArgumentFromBytes(c.input));
+    EXPECT_EQ(c.output, output.bytes) << c.input;
+    EXPECT_EQ(c.output, output.utf8) << c.input;
+  }
 }
 
 TEST_F(Mdc2MdxTest, RefusesWhatItCannotConvertWithAMessageAndNoOutput) {

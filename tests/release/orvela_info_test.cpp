@@ -838,6 +838,52 @@ TEST_F(OrvelaInfoTest, NamesOutsideTheAnsiCodePageOpenFromTheUtf16CommandLine) {
               someOutside ? "a name outside it was read" : "every name inside it");
 }
 
+// mdc2mdx with such names: the default output is named after the input's own name (not
+// its short name), a named output is made under its own name, and neither is replaced.
+TEST_F(OrvelaInfoTest, Mdc2MdxWritesOutputsNamedOutsideTheAnsiCodePage) {
+  auto exists = [](const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  };
+  const std::wstring stems[] = {L"\u30BD\u30F3\u30B0", L"\u00E9t\u00E9"};
+  for (const std::wstring& stem : stems) {
+    std::wstring folder = WideOf(scratch_);
+    std::wstring input = folder + stem + L".mdc";
+    ASSERT_TRUE(WriteWideFile(input, LoopingMdcSong()));
+    const struct {
+      const char* name;
+      std::wstring arguments;
+      std::wstring output;
+    } cases[] = {
+        {"beside the input", L"\"" + input + L"\"", folder + stem + L".mdx"},
+        {"named", L"\"" + input + L"\" \"" + folder + stem + L" named.mdx\"",
+         folder + stem + L" named.mdx"},
+    };
+    for (const auto& c : cases) {
+      std::string shown = Utf8Of(c.output);
+      ProgramRun run = RunBuiltProgramWide("mdc2mdx", c.arguments, scratch_);
+      EXPECT_EQ(0, run.exitCode) << c.name << " " << shown << ": " << run.err;
+      EXPECT_EQ(1u, Lines(run.out).size()) << c.name << " " << shown << ": " << run.out;
+      EXPECT_EQ(0u, run.out.find("wrote ")) << run.out;
+      EXPECT_TRUE(exists(c.output)) << c.name << " " << shown;
+      // A second run finds it and leaves it.
+      run = RunBuiltProgramWide("mdc2mdx", c.arguments, scratch_);
+      EXPECT_EQ(1, run.exitCode) << c.name << " " << shown;
+      EXPECT_NE(std::string::npos, run.err.find(": exists already; --force replaces it"))
+          << c.name << " " << shown << ": " << run.err;
+    }
+  }
+  // Nothing was written under any other name (such as a short name).
+  size_t written = 0;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((WideOf(scratch_) + L"*.mdx").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do ++written;
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  EXPECT_EQ(4u, written);
+}
+
 TEST_F(OrvelaInfoTest, WildcardsAreExpandedAsCmdExeUsersExpect) {
   std::string glob = folder_.Directory("glob");
   for (const char* name : {"b.mdx", "a.mdx", "C.MDX", "x.spc"}) {
