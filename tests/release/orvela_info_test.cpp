@@ -680,6 +680,9 @@ TEST(ProfileReader, AnswersAsTheSystemsProfileReader) {
   const ProfileCase cases[] = {
       {"plain", "[MDXDRV]\r\nKey=Value\r\n", "Key", 64, "Value"},
       {"section and key in any case", "[mdxdrv]\r\nkEy=v\r\n", "KEY", 64, "v"},
+      {"blanks around the section's name inside its brackets", "[ \tMDXDRV \x1A]\r\nKey=v\r\n",
+       "Key", 64, "v"},
+      {"a blank inside the section's name stays", "[MDX DRV]\r\nKey=v\r\n", "Key", 64, "dflt"},
       {"blanks around everything", "  [MDXDRV]  \r\n \t Key  =   spaced value \t \r\n", "Key",
        64, "spaced value"},
       {"the first of two keys", "[MDXDRV]\r\nKey=first\r\nKey=second\r\n", "Key", 64, "first"},

@@ -57,7 +57,7 @@ Profile ParseProfile(const std::string& file) {
     if (line[0] == '[') {
       size_t close = line.rfind(']');
       if (close != std::string::npos) {
-        profile.sections.push_back(ProfileSection{line.substr(1, close - 1), {}});
+        profile.sections.push_back(ProfileSection{Trimmed(line.substr(1, close - 1)), {}});
         continue;
       }
       // No closing bracket: an ordinary line.

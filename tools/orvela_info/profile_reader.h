@@ -21,8 +21,9 @@ struct ProfileSection {
 // The file's sections and keys in file order, as the profile reader keeps them:
 // - lines end at LF or CR; blanks (space, tab, vertical tab, form feed, CR and the end
 //   of file mark 0x1A) around a line, a key and a value do not count;
-// - "[name]" starts a section (the name runs to the line's last ']'); lines before the
-//   first section belong to a nameless one;
+// - "[name]" starts a section (the name runs to the line's last ']', blanks around it
+//   inside the brackets do not count); lines before the first section belong to a
+//   nameless one;
 // - a line key=value is a key; a line holding no '=' is a key without a value;
 // - nothing else is special: a line starting with ';' is a key whose name starts with
 //   ';' (so no key asked for matches it), and a ';' after a value is part of the value.
