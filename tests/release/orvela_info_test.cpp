@@ -677,6 +677,16 @@ TEST(ProfileReader, AnswersAsTheSystemsProfileReader) {
     unsigned size;
     std::string value;
   };
+  // 表 as the profile reader hands it on from a file in a Unicode encoding: in the
+  // system's encoding (the ANSI code page's default character where it has none).
+#ifdef _WIN32
+  char hyoBytes[8];
+  int hyoSize = WideCharToMultiByte(CP_ACP, 0, L"\u8868", 1, hyoBytes, sizeof hyoBytes, nullptr,
+                                    nullptr);
+  const std::string hyo(hyoBytes, hyoSize > 0 ? static_cast<size_t>(hyoSize) : 0);
+#else
+  const std::string hyo = "\xE8\xA1\xA8";
+#endif
   const ProfileCase cases[] = {
       {"plain", "[MDXDRV]\r\nKey=Value\r\n", "Key", 64, "Value"},
       {"section and key in any case", "[mdxdrv]\r\nkEy=v\r\n", "KEY", 64, "v"},
@@ -709,6 +719,10 @@ TEST(ProfileReader, AnswersAsTheSystemsProfileReader) {
       {"a UTF-16 file", Utf16LeText("[mdxdrv]\r\n  Key = \"wide\"\r\n"), "Key", 64, "wide"},
       {"a UTF-16 file's value cut to the buffer", Utf16LeText("[MDXDRV]\r\nKey=abcdefghij"),
        "Key", 5, "abcd"},
+      {"a UTF-8 file behind its byte order mark", "\xEF\xBB\xBF[MDXDRV]\r\nKey=\xE8\xA1\xA8\r\n",
+       "Key", 64, hyo},
+      {"UTF-8 bytes without the mark are the code page's", "[MDXDRV]\r\nKey=\xE8\xA1\xA8\r\n",
+       "Key", 64, "\xE8\xA1\xA8"},
   };
   TempFolder folder{"profile"};
   int n = 0;

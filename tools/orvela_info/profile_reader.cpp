@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "unicode_title.h"
+
 namespace orvela::tools {
 
 namespace {
@@ -38,16 +40,17 @@ Profile ParseProfile(const std::string& file) {
   Profile profile;
   profile.sections.push_back(ProfileSection{});  // the nameless one
   std::string text = file;
-  size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  if (text.compare(0, 2, "\xFF\xFE") == 0) {
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    text = SystemTextFromUtf16(Utf16FromUtf8(file.substr(3)));
+  } else if (text.compare(0, 2, "\xFF\xFE") == 0) {
     std::u16string units;
     for (size_t i = 2; i + 1 < file.size(); i += 2) {
       units += static_cast<char16_t>(static_cast<unsigned char>(file[i]) |
                                      static_cast<unsigned char>(file[i + 1]) << 8);
     }
     text = SystemTextFromUtf16(units);
-    start = 0;
   }
+  size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();

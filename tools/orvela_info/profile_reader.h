@@ -27,9 +27,10 @@ struct ProfileSection {
 // - a line key=value is a key; a line holding no '=' is a key without a value;
 // - nothing else is special: a line starting with ';' is a key whose name starts with
 //   ';' (so no key asked for matches it), and a ';' after a value is part of the value.
-// A UTF-8 byte order mark at the start is skipped; the bytes are kept as they are. A
-// file starting with the UTF-16 little-endian byte order mark is UTF-16 text (Notepad's
-// "Unicode"), read as the system's encoding, as the ANSI profile reader hands it on.
+// The bytes are kept as they are, unless the file starts with a byte order mark: behind
+// the UTF-8 one it is UTF-8 text, behind the UTF-16 little-endian one UTF-16 text
+// (Notepad's "Unicode"), either read as the system's encoding, as the ANSI profile
+// reader hands it on.
 struct Profile {
   std::vector<ProfileSection> sections;
 };
