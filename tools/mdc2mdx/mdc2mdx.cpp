@@ -1,6 +1,7 @@
 #include "mdc2mdx.h"
 
 #include "console_text.h"
+#include "line_text.h"
 #include "mdc/convert.h"
 #include "formats/mdc_layout.h"
 #include "platform/platform.h"
@@ -51,7 +52,9 @@ bool EndsInMdc(const std::string& name) {
 // One song; false after a line to messages saying why it was not converted.
 bool Convert(const Job& job, bool force, const Output& out, const Output& messages) {
   auto fail = [&](const ToolArgument& about, const std::string& why) {
-    messages.Line("mdc2mdx: " + about.bytes + ": " + why, "mdc2mdx: " + about.utf8 + ": " + why);
+    // A name may hold a line end natively: each file stays one line.
+    messages.Line("mdc2mdx: " + EscapeControlBytes(about.bytes) + ": " + why,
+                  "mdc2mdx: " + EscapeControlBytes(about.utf8) + ": " + why);
     return false;
   };
   const ToolArgument& input = job.input;
@@ -76,7 +79,8 @@ bool Convert(const Job& job, bool force, const Output& out, const Output& messag
   std::string reason;
   switch (WriteOutputFile(output, mdx, force, &reason)) {
     case WriteOutcome::Written:
-      out.Line("wrote " + output.bytes, "wrote " + output.utf8);
+      out.Line("wrote " + EscapeControlBytes(output.bytes),
+               "wrote " + EscapeControlBytes(output.utf8));
       return true;
     case WriteOutcome::AlreadyExists:
       return fail(job.output, "exists already; --force replaces it");
