@@ -547,6 +547,10 @@ TEST_F(OrvelaInfoTest, BanksAreFoundWhereThePlaybackFindsThem) {
   // Key numbers need not start at 0, names are taken whatever their case.
   WriteFileBytes(iniLater, BytesOf("[mdxdrv]\r\npdxpath_5 = " + later + "\r\n"));
   WriteFileBytes(iniNone, BytesOf("[MDXDRV]\r\nPDXPath_0=" + elsewhere + "\r\n"));
+  // A folder as users write it, without its separator.
+  std::string iniBare = scratch_ + "bare.ini";
+  WriteFileBytes(iniBare, BytesOf("[MDXDRV]\r\nPDXPath_0=" + banks.substr(0, banks.size() - 1) +
+                                  "\r\n"));
 
   const struct {
     const char* name;
@@ -560,6 +564,8 @@ TEST_F(OrvelaInfoTest, BanksAreFoundWhereThePlaybackFindsThem) {
       {"in PDXPath_0", {"--ini", ini}, mdx, "", "pdx=bank found"},
       {"an MDC song's bank in PDXPath_0", {"--ini", ini}, mdc, "", "pdx=bank found"},
       {"in PDXPath_5, by its bare name", {"--ini", iniLater}, mdx, "", "pdx=bank found"},
+      {"in PDXPath_0 written without its separator", {"--ini", iniBare}, mdx, "",
+       "pdx=bank found"},
       {"not in the INI file's folder", {"--ini", iniNone}, mdx, "", "pdx=bank missing"},
       {"in the current folder", {}, mdx, "banks", "pdx=bank found"},
       {"an MDC song's bank in the current folder", {}, mdc, "later", "pdx=bank found"},
