@@ -9,9 +9,12 @@
 #include "host/unicode_entries.h"
 #include "hostapi/input_module.h"
 #include "info/file_info.h"
+#include "nsf/nsf_song.h"
 #include "platform/bounded.h"
+#include "platform/platform.h"
 #include "playback/playback.h"
 #include "prepare/scratch.h"
+#include "settings/file_kind.h"
 
 namespace orvela {
 
@@ -41,11 +44,30 @@ void DescribeUnreachable(const Configuration& configuration, const wchar_t* path
                     lengthMs);
 }
 
+// The NSF file played last as a copy: the host's path and the copy's.
+wchar_t NsfCopyHostFile[kHostPathUnits];
+char NsfCopyFile[kPathSize];
+
+// An NSF file keeps its song when it is played again, known by its path. A copy's name
+// says nothing of the file it holds (the next file's copy may take the same free name,
+// this file's next copy another one): the file is known by the host's path instead.
+void KnowNsfCopyByHostPath(const wchar_t* path, const char* copy) {
+  bool again = NsfCopyFile[0] != '\0' && CompareNoCase(LastNsfPath, NsfCopyFile) == 0 &&
+               lstrcmpiW(NsfCopyHostFile, path) == 0;
+  CopyText(LastNsfPath, sizeof LastNsfPath, again ? copy : "");
+  std::wcscpy(NsfCopyHostFile, path);
+  CopyText(NsfCopyFile, sizeof NsfCopyFile, copy);
+}
+
 bool ResolvePlayPath(const void* hostPath, char* ansiPath) {
   auto* path = static_cast<const wchar_t*>(hostPath);
   if (wcsnlen(path, kHostPathUnits) >= kHostPathUnits) return false;
   std::wcscpy(HostFile, path);
-  return AnsiPathForPlaying(path, PlayLookup.load(), ansiPath) != AnsiPathWay::None;
+  AnsiPathWay way = AnsiPathForPlaying(path, PlayLookup.load(), ansiPath);
+  if (way == AnsiPathWay::Copy && KindOfPath(ansiPath) == FileKind::Nsf) {
+    KnowNsfCopyByHostPath(path, ansiPath);
+  }
+  return way != AnsiPathWay::None;
 }
 
 }  // namespace

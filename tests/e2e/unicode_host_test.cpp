@@ -92,6 +92,51 @@ TEST_F(UnicodeHost, TheRecordsFlagChoosesTheModeAndTheTitlesComeAsUtf8) {
   }
 }
 
+// A folder given to the host is read as the real host reads it in the Unicode mode:
+// with the wide functions, so that the names the system's code page cannot hold reach
+// the module whole, in the folder's name order.
+TEST_F(UnicodeHost, TheFilesOfAFolderReachTheModuleUnderTheirOwnNames) {
+  Open("1");
+  std::wstring folder = WideAscii(media_.Path()) + L"悪魔城 ə";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((folder + L"\\Ünïcødé").c_str(), nullptr));
+  struct Song {
+    std::wstring name;  // below the folder
+    std::string titleBytes;  // Shift-JIS
+    std::string title;
+  } songs[] = {
+      {L"a ソング.mdx", "\x83\x5C\x83\x93\x83\x4F", u8"ソング"},
+      {L"b ə.mdx", "\x95\x5C\x8E\xA6", u8"表示"},
+      {L"Ünïcødé\\c \U0001F3B5.mdx", "Note", "Note"},
+  };
+  for (const Song& song : songs) {
+    ASSERT_TRUE(WriteWideFile(folder + L"\\" + song.name,
+                              MdxFile(song.titleBytes + "\r\n", "bank", MdxBody(2000))));
+  }
+  ASSERT_TRUE(WriteWideFile(folder + L"\\bank.pdx", PdxBank(4, 64)));
+  ASSERT_TRUE(WriteWideFile(folder + L"\\Ünïcødé\\bank.pdx", PdxBank(4, 64)));
+
+  StandinHostRun run = RunStandinHostWide(
+      L"\"--dir=" + folder + L"\" \"" + WideAscii(play_->DllPath()) + L"\"",
+      kHostBound);
+  ASSERT_TRUE(run.finished) << run.output;
+  EXPECT_EQ(0, run.exitCode) << run.output;
+  std::vector<StandinEvent> entries;
+  for (const StandinEvent& e : run.events) {
+    if (e.name == "entry") entries.push_back(e);
+  }
+  ASSERT_EQ(3u, entries.size()) << run.output;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(songs[i].title, entries[i].Get("title")) << entries[i].line;
+  }
+  std::vector<StandinEvent> played = DriverSongs(play_->DriverLog());
+  ASSERT_EQ(3u, played.size()) << run.output;
+  for (const StandinEvent& song : played) {
+    EXPECT_EQ(1, song.Int("exists")) << song.line;
+    EXPECT_EQ("found", song.Get("pdx")) << song.line;
+  }
+}
+
 TEST_F(UnicodeHost, TheOptionRefusesAModuleWithoutTheUnicodeRecord) {
   for (const char* value : {static_cast<const char*>(nullptr), "0"}) {
     Open(value);

@@ -12,11 +12,14 @@
 
 #include "driver/driver_player.h"
 #include "host/host_paths.h"
+#include "host/unicode_entries.h"
+#include "nsf/nsf_song.h"
 #include "playback/playback_state.h"
 #include "prepare/scratch.h"
 #include "settings/configuration.h"
 #include "formats/mdc_layout.h"
 #include "support/fixture_files.h"
+#include "support/info_fixtures.h"
 #include "support/mdc_builder.h"
 #include "support/prepare_fixtures.h"
 #include "support/settings_reader.h"
@@ -254,6 +257,39 @@ TEST_F(HostPaths, ANewCopyTakesThePlaceOfTheLastOne) {
   EXPECT_EQ('\0', CopyBankScratchSlot[0]) << "an NSF file has no bank";
   DeleteCopyScratch();
   EXPECT_FALSE(ReadAnsi(ansi, &read));
+}
+
+// An NSF file keeps its song only when the host plays the same file again (its way of
+// moving between the file's songs); another file starts at its own start song. Copies
+// of different files may well get the same scratch name one after the other.
+TEST_F(HostPaths, AnNsfFilePlayedAsACopyKeepsItsSongOnlyWhenPlayedAgain) {
+  std::wstring folder = WideFolder(dir_.Path(), {L"ə NSF"});
+  std::wstring first = folder + L"一.nsf";   // start song 2 of 5
+  std::wstring second = folder + L"二.nsf";  // start song 4 of 6
+  WriteWide(first, test::NsfHeader("One", 5, 2));
+  WriteWide(second, test::NsfHeader("Two", 6, 4));
+  struct Step {
+    const char* what;
+    const std::wstring* file;
+    int songBefore;  // the song the host's controls chose; 0: none
+    int expected;
+  } steps[] = {
+      {"first file", &first, 0, 2},
+      {"the same file, the next song", &first, 3, 3},
+      {"another file", &second, 0, 4},
+      {"the first again, after the other", &first, 0, 2},
+      {"the first once more, its next song", &first, 5, 5},
+      {"another file after a chosen song", &second, 0, 4},
+  };
+  ResetNsfSongState();
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.songBefore != 0) CurrentSongNumber = s.songBefore;
+    ASSERT_EQ(0, PlayHostPathWith(configuration_, s.file->c_str(), &NoShortNames));
+    ASSERT_EQ(0, std::string(CopySongScratchSlot).find(dir_.Path())) << "played as a copy";
+    EXPECT_EQ(s.expected, CurrentSong());
+  }
+  ResetNsfSongState();
 }
 
 TEST_F(HostPaths, AFileThatCannotBeReadHasNoPath) {

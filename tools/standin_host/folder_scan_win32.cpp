@@ -4,6 +4,7 @@
 
 #include "file_types.h"
 #include "folder_scan.h"
+#include "unicode_mode.h"
 
 namespace orvela::standin {
 namespace {
@@ -21,30 +22,49 @@ std::string WithSeparator(const std::string& folder) {
   return folder + "\\";
 }
 
-bool ReadFolder(const std::string& folder, std::vector<FolderEntry>* entries) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+// The search's answers, one name at a time, by the functions of either kind.
+template <typename FindData, typename Name>
+bool ReadEntries(HANDLE search, FindData* found, BOOL(WINAPI* findNext)(HANDLE, FindData*),
+                 Name name, std::vector<FolderEntry>* entries) {
   if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
   do {
-    std::string name = found.cFileName;
-    if (name == "." || name == "..") continue;
-    bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    entries->push_back({name, isFolder});
-  } while (FindNextFileA(search, &found));
+    std::string entry = name(*found);
+    if (entry == "." || entry == "..") continue;
+    bool isFolder = (found->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entries->push_back({entry, isFolder});
+  } while (findNext(search, found));
   FindClose(search);
-  std::sort(entries->begin(), entries->end(),
-            [](const FolderEntry& a, const FolderEntry& b) { return NameBefore(a.name, b.name); });
   return true;
 }
 
+bool ReadFolder(const std::string& folder, FolderNames names, std::vector<FolderEntry>* entries) {
+  bool read = false;
+  if (names == FolderNames::Utf8) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(WideOfUtf8(folder + "*").c_str(), &found);
+    read = ReadEntries(search, &found, &FindNextFileW,
+                       [](const WIN32_FIND_DATAW& f) { return Utf8OfWide(f.cFileName); }, entries);
+  } else {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    read = ReadEntries(search, &found, &FindNextFileA,
+                       [](const WIN32_FIND_DATAA& f) { return std::string(f.cFileName); }, entries);
+  }
+  std::sort(entries->begin(), entries->end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return NameBefore(a.name, b.name); });
+  return read;
+}
+
 bool Collect(const std::string& folder, const std::vector<std::string>& extensions, int depth,
-             std::vector<std::string>* files) {
+             FolderNames names, std::vector<std::string>* files) {
   std::vector<FolderEntry> entries;
-  if (!ReadFolder(folder, &entries)) return false;
+  if (!ReadFolder(folder, names, &entries)) return false;
   for (const FolderEntry& entry : entries) {
     if (entry.folder) {
       // A subfolder that cannot be read holds nothing for the playlist.
-      if (depth < kMaxDepth) Collect(folder + entry.name + "\\", extensions, depth + 1, files);
+      if (depth < kMaxDepth) {
+        Collect(folder + entry.name + "\\", extensions, depth + 1, names, files);
+      }
     } else if (IsOfferedName(entry.name, extensions)) {
       files->push_back(folder + entry.name);
     }
@@ -55,18 +75,19 @@ bool Collect(const std::string& folder, const std::vector<std::string>& extensio
 }  // namespace
 
 bool CollectFolder(const std::string& folder, const std::vector<std::string>& extensions,
-                   std::vector<std::string>* files) {
-  DWORD attributes = GetFileAttributesA(folder.c_str());
+                   std::vector<std::string>* files, FolderNames names) {
+  DWORD attributes = names == FolderNames::Utf8 ? GetFileAttributesW(WideOfUtf8(folder).c_str())
+                                                : GetFileAttributesA(folder.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-  return Collect(WithSeparator(folder), extensions, 0, files);
+  return Collect(WithSeparator(folder), extensions, 0, names, files);
 }
 
 bool AddFolders(const std::vector<std::string>& folders, const char* fileTypes,
-                std::vector<std::string>* playlist, std::string* error) {
+                std::vector<std::string>* playlist, std::string* error, FolderNames names) {
   std::vector<std::string> extensions = OfferedExtensions(fileTypes);
   for (const std::string& folder : folders) {
     size_t before = playlist->size();
-    if (!CollectFolder(folder, extensions, playlist)) {
+    if (!CollectFolder(folder, extensions, playlist, names)) {
       *error = "cannot read the folder " + folder;
       return false;
     }

@@ -37,6 +37,7 @@ struct StandinHost {
   // entries' own (from the wide command line) where there is one.
   bool unicode = false;
   std::vector<std::wstring> widePlaylist;
+  std::vector<std::string> wideFolders;  // --dir as the wide command line has it, UTF-8
   int current = 0;
   std::vector<EntryRecord> records;   // by playlist index; window thread only
   long long setinfoAtPlay = 0;        // counts.setinfo just before the current entry's Play

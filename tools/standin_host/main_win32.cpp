@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "folder_scan.h"
 #include "host_module.h"
 #include "host_output.h"
 #include "host_player.h"
@@ -96,7 +95,7 @@ int Run(int argc, char** argv) {
     StopMessageBoxWatch();
     return kLoadError;
   }
-  if (!AddFolders(host.options.folders, host.module->fileExtensions, &host.playlist, &error)) {
+  if (!AddPlaylistFolders(&error)) {
     Fail(error);
     UnloadModule();
     StopMessageBoxWatch();

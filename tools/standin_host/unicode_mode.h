@@ -18,6 +18,16 @@ bool IsUnicodeVersion(int version);
 // page cannot hold.
 void ReadWidePlaylist();
 
+// The folders of the playlist (--dir) added to it: in the Unicode mode read with the
+// wide functions from the folders as the wide command line names them, so that every
+// file reaches the module under its own UTF-16 name; in the ANSI mode as the ANSI host
+// reads them. False, with a reason for the user, as AddFolders.
+bool AddPlaylistFolders(std::string* error);
+
+// UTF-8 and UTF-16 text, one into the other.
+std::wstring WideOfUtf8(const std::string& utf8);
+std::string Utf8OfWide(const std::wstring& wide);
+
 // The module's calls for a playlist path (ANSI, as the host keeps it) or the entry's
 // wide path, in the record's mode. Titles come back as the module gives them in the
 // ANSI mode, and as UTF-8 in the Unicode mode.

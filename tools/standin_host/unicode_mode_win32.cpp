@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "folder_scan.h"
 #include "host_state.h"
 #include "options.h"
 #include "terminal_text.h"
@@ -49,7 +50,6 @@ std::wstring Decode(UINT codePage, const std::string& text) {
 
 std::wstring WidenAnsi(const std::string& text) { return Decode(CP_ACP, text); }
 
-std::string Utf8Of(const std::wstring& text) { return Encode(CP_UTF8, text); }
 
 std::wstring WideEntry(int index) {
   const StandinHost& host = Host();
@@ -63,6 +63,28 @@ std::wstring WideEntry(int index) {
 }
 
 }  // namespace
+
+std::wstring WideOfUtf8(const std::string& utf8) { return Decode(CP_UTF8, utf8); }
+std::string Utf8OfWide(const std::wstring& wide) { return Encode(CP_UTF8, wide); }
+
+bool AddPlaylistFolders(std::string* error) {
+  StandinHost& host = Host();
+  const char* fileTypes = host.module->fileExtensions;
+  if (!host.unicode || host.wideFolders.size() != host.options.folders.size()) {
+    return AddFolders(host.options.folders, fileTypes, &host.playlist, error);
+  }
+  std::vector<std::string> files;
+  if (!AddFolders(host.wideFolders, fileTypes, &files, error, FolderNames::Utf8)) return false;
+  // The entries before have their own wide forms, or none (then their ANSI form is
+  // widened); the folders' files have theirs, and an ANSI form as the host keeps one.
+  host.widePlaylist.resize(host.playlist.size());
+  for (const std::string& file : files) {
+    std::wstring wide = WideOfUtf8(file);
+    host.playlist.push_back(Encode(CP_ACP, wide));
+    host.widePlaylist.push_back(wide);
+  }
+  return true;
+}
 
 std::string AnsiEntry(int index) {
   const StandinHost& host = Host();
@@ -78,12 +100,13 @@ void ReadWidePlaylist() {
   LPWSTR* wideArgs = CommandLineToArgvW(GetCommandLineW(), &count);
   if (!wideArgs) return;
   std::vector<std::string> arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(Utf8Of(wideArgs[i]));
+  for (int i = 1; i < count; ++i) arguments.push_back(Utf8OfWide(wideArgs[i]));
   LocalFree(wideArgs);
   // The same parse as the ANSI one, so the files line up with the playlist's.
   HostOptions wide;
   std::string error;
   if (!ParseHostArguments(arguments, &wide, &error)) return;
+  if (wide.folders.size() == host.options.folders.size()) host.wideFolders = wide.folders;
   if (wide.playlist.size() != host.options.playlist.size()) return;
   host.widePlaylist.clear();
   for (const std::string& file : wide.playlist) host.widePlaylist.push_back(Decode(CP_UTF8, file));
@@ -100,7 +123,7 @@ std::string ModuleTitle(int index, int* length) {
     std::wstring path = index < 0 ? std::wstring() : WideEntry(index);
     Wide()->GetFileInfo(index < 0 ? nullptr : path.c_str(), title.data(), length);
     title.back() = L'\0';
-    return Utf8Of(title.data());
+    return Utf8OfWide(title.data());
   }
   std::vector<char> title(kUnicodeTitleUnits, '\0');
   std::string path = index < 0 ? std::string() : AnsiEntry(index);
