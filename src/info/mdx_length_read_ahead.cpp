@@ -244,10 +244,16 @@ bool ReadAhead(MdxWalk& walk, int t) {
     inRead = count;
     ++total;
   }
+  // Repeats counted rather than read may have carried the commands past the limit in
+  // all with no command read behind them.
+  if (total > inAll) return false;
+  // Mostly a rest or a note has just ended a read; behind a repeat that was counted,
+  // the read in progress may run on, and its commands count toward its limit when it
+  // goes on in its step.
   track.position = at;
-  track.takenInRead = 0;
+  track.takenInRead = inRead;
   walk.readsAt[t] = step;
-  walk.commands = total;
+  walk.commands = total - inRead;
   return true;
 }
 

@@ -184,6 +184,10 @@ TEST(MdxLengthReference, LimitsCloseToWhatSongsTake) {
                              .RepeatEnd().Raw({0xF7, 0xF7}).Rest(1).End()}),
       test::MdxSongFile({MdxTrackBuilder().Rest(2).RepeatStart(2).RepeatStart(3).Rest(1).RepeatEscape()
                              .Raw({0xFA}).Rest(2).RepeatEnd().Raw({0xF7}).RepeatEnd().Raw({0xF7}).Rest(1).End()}),
+      // Passes long enough that counting them carries the track past how far it reads
+      // ahead, with the read in progress running on behind the repeat.
+      test::MdxSongFile({MdxTrackBuilder().RepeatStart(10).Rest(128).Raw({0xF7, 0xF7}).RepeatEnd()
+                             .Raw({0xF7, 0xF7, 0xF7, 0xF7}).Rest(1).End()}),
   };
   for (uint64_t perRead = 1; perRead <= 8; ++perRead) {
     for (const Bytes& song : behindRepeats) {
@@ -194,6 +198,21 @@ TEST(MdxLengthReference, LimitsCloseToWhatSongsTake) {
       tally.timed += one.timed;
       refused += one.songs - one.timed;
     }
+  }
+  // A repeat of 255 long passes on the last track to read, which the fade cuts short:
+  // the commands of every pass the song plays count toward the limit in all, also where
+  // the passes are counted rather than read.
+  std::vector<Bytes> fadedTracks(9, MdxTrackBuilder().End());
+  fadedTracks[0] = MdxTrackBuilder().Fade(60).End();
+  fadedTracks[8] = MdxTrackBuilder().RepeatStart(255).Rest(128).Raw(Bytes(90, 0xF7)).RepeatEnd().End();
+  const Bytes fadedRepeat = test::MdxSongFile(fadedTracks);
+  for (uint64_t inAll : {1000, 30000}) {
+    Tally one;
+    ExpectSameLengths("faded repeat, " + std::to_string(inAll) + " in all", fadedRepeat, &one,
+                      MdxWalkLimits{100, inAll, 300000});
+    tally.songs += one.songs;
+    tally.timed += one.timed;
+    refused += one.songs - one.timed;
   }
   // Both outcomes are met: lengths within the limits and songs refused by them.
   EXPECT_GT(tally.timed, 0);
