@@ -52,9 +52,10 @@ bool EndsInMdc(const std::string& name) {
 // One song; false after a line to messages saying why it was not converted.
 bool Convert(const Job& job, bool force, const Output& out, const Output& messages) {
   auto fail = [&](const ToolArgument& about, const std::string& why) {
-    // A name may hold a line end natively: each file stays one line.
+    // A name may hold a line end natively: each file stays one line. The system's
+    // reason is in its own encoding (Japanese on a Japanese system), the rest ASCII.
     messages.Line("mdc2mdx: " + EscapeControlBytes(about.bytes) + ": " + why,
-                  "mdc2mdx: " + EscapeControlBytes(about.utf8) + ": " + why);
+                  "mdc2mdx: " + EscapeControlBytes(about.utf8) + ": " + SystemTextToUtf8(why));
     return false;
   };
   const ToolArgument& input = job.input;

@@ -41,7 +41,8 @@ ToolArgument DefaultOutput(const ToolArgument& input);
 bool PathExists(const ToolArgument& path);
 enum class WriteOutcome { Written, AlreadyExists, Failed };
 // Writes bytes as the file path: a new file only, unless replace. On failure nothing of
-// this write is left behind and reason holds the system's words for it.
+// this write is left behind and reason holds the system's words for it, in the
+// system's encoding.
 WriteOutcome WriteOutputFile(const ToolArgument& path, const std::vector<uint8_t>& bytes,
                              bool replace, std::string* reason);
 
