@@ -176,8 +176,27 @@ bool CopyForDriver(const wchar_t* path, char* ansiPath) {
 
 }  // namespace
 
+std::wstring LongPathForm(const wchar_t* path) {
+  std::wstring given = path;
+  if (given.size() < MAX_PATH || given.compare(0, 4, L"\\\\?\\") == 0 ||
+      given.compare(0, 4, L"\\\\.\\") == 0) {
+    return given;
+  }
+  // The prefix turns the system's own path clean-up off: "..", "." and '/' are resolved
+  // here first.
+  DWORD need = GetFullPathNameW(path, 0, nullptr, nullptr);
+  if (need == 0) return given;
+  std::wstring full(need, L'\0');
+  DWORD n = GetFullPathNameW(path, need, &full[0], nullptr);
+  if (n == 0 || n >= need) return given;
+  full.resize(n);
+  if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\\\?\\" + full;
+  return given;
+}
+
 bool LoadWideFile(const wchar_t* path, std::vector<uint8_t>* bytes) {
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  HANDLE file = CreateFileW(LongPathForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD size = GetFileSize(file, nullptr);
