@@ -43,9 +43,11 @@ HandOver HandSongOver(DriverPlayer* p) {
 }
 
 // Before a restart the old driver must be gone: its mutex keeps a new one from
-// starting, and its area would be taken for the new driver's.
+// starting, and its area would be taken for the new driver's. One this process started
+// is gone only once its process has ended: it may give up its mutex well before (still
+// closing its sound device), and no driver is started while one of ours still runs.
 bool WaitForDriverExit(DriverSession* s) {
-  for (int waited = 0; DriverRunning(); waited += kPauseMs) {
+  for (int waited = 0; DriverRunning() || LaunchedDriverRunning(); waited += kPauseMs) {
     if (waited >= kDriverExitBoundMs || !PauseUnlessStopped(s)) return false;
   }
   return true;
@@ -250,16 +252,27 @@ bool HaltAfterOwedReply(DriverPlayer* player) {
   // its own song is what the driver plays.
   constexpr int kLookPauses = 10;
   constexpr unsigned kBetweenLooksMs = 30;
+  // A driver may answer later than a hand-over is waited for (a huge bank on a slow
+  // disk, a driver that hung a while): the halt written once the bound is spent then
+  // goes unread, and the song would start once the driver answers. So its answer is
+  // watched for this much longer, and the halt sent again when it comes; past that the
+  // driver counts as hung for good.
+  constexpr int kLateAnswerWatchMs = 120000;
+  int watchMs = 0;
   while (OwedReplyIsFor(s)) {
     if (StopPosted(s)) return false;
     DriverRequest halt = StateRequest(driver::kStateStop);
     halt.replyPauses = kLookPauses;
     halt.onlyIfOwedTo = s;
+    halt.owedWatchMs = watchMs;
     ExchangeRequest(s, false, halt, nullptr);
     switch (s->lastExchange) {
       case DriverSession::Exchange::kSent:
         p->started = 0;
-        return true;
+        // An unanswered halt is owed to this session in turn: the driver is still busy.
+        if (watchMs > 0 || !OwedReplyIsFor(s)) return true;
+        watchMs = kLateAnswerWatchMs;
+        break;
       case DriverSession::Exchange::kBusy:
         break;
       default:

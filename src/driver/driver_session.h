@@ -13,7 +13,8 @@ enum class DriverLaunch {
   kNone,        // no start was needed or allowed
   kStartedHere, // this open started the driver with commandLine: it has the song
   kRefused,     // the system refused to start the program (launchError says why)
-  kNoArea,      // the program started here never opened its area within the bound
+  kNoArea,      // the program started here (now or for an earlier song) never opened
+                // its area within the bound
 };
 
 // The fields up to cursor are the session record as designed, its flags 32-bit words;

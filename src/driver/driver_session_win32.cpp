@@ -85,7 +85,13 @@ bool ReachArea(DriverSession* s, bool launch) {
   s->launchError = 0;
   bool mutexBefore = DriverRunning();
   if (mutexBefore && TryArea(s)) return true;
-  if (LaunchedDriverRunning()) return WaitForArea(s, false);
+  if (LaunchedDriverRunning()) {
+    if (WaitForArea(s, false)) return true;
+    // Running all the bound without getting ready: the same failure as at its start,
+    // which a second attempt by the user meets again.
+    if (!StopPosted(s) && LaunchedDriverRunning()) s->launch = DriverLaunch::kNoArea;
+    return false;
+  }
   if (!LaunchDriver(s)) {
     if (!mutexBefore) s->launch = DriverLaunch::kRefused;
     return false;

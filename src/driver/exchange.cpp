@@ -27,7 +27,7 @@ struct OwedReply {
   // that did not come within its bound is waited for once more, by the next exchange,
   // and then given up.
   bool dueByDeadline;
-  DWORD deadline;
+  DWORD deadline;  // for one that did not come within its bound: when that was
   uint32_t serial;
 };
 
@@ -94,13 +94,16 @@ enum class Settled { kClear, kStillOwed };
 // process whose wait ran out). A reply this process is still owed is awaited first,
 // at most pauses pauses, so that it cannot land on the request written next; while it
 // is neither in nor given up, nothing may be written.
-Settled SettleOwedReply(DriverSession* s, int pauses) {
+Settled SettleOwedReply(DriverSession* s, int pauses, int watchMs) {
   OwedReply owed = OwedNow();
+  // A session watching for a reply owed to it keeps it due for watchMs more.
+  const bool due = owed.dueByDeadline || watchMs > 0;
+  owed.deadline += static_cast<DWORD>(watchMs);
   if (owed.pending && owed.generation != s->generationSeen) {
     ClearOwed(owed.serial);  // asked of an area that is gone
   } else if (owed.pending) {
     int wait = pauses < kReplyPauseLimit ? pauses : kReplyPauseLimit;
-    if (owed.dueByDeadline) {
+    if (due) {
       int left = MsUntil(owed.deadline);
       int toDeadline = left <= 0 ? 0 : (left + static_cast<int>(kPauseMs) - 1) / static_cast<int>(kPauseMs);
       wait = pauses < toDeadline ? pauses : toDeadline;
@@ -116,7 +119,7 @@ Settled SettleOwedReply(DriverSession* s, int pauses) {
       case ReplyWait::kStopped:
         return Settled::kStillOwed;
       case ReplyWait::kOverdue:
-        if (owed.dueByDeadline && MsUntil(owed.deadline) > 0) return Settled::kStillOwed;
+        if (due && MsUntil(owed.deadline) > 0) return Settled::kStillOwed;
         ClearOwed(owed.serial);
         s->driverSilent = true;
         break;
@@ -180,7 +183,8 @@ bool ExchangeRequest(DriverSession* s, bool launch, const DriverRequest& request
   const int owedPauses = capped(request.owedPauses > 0 ? request.owedPauses : request.replyPauses);
   bool sent = false;
   s->lastExchange = DriverSession::Exchange::kNotSent;
-  if (SettleOwedReply(s, owedPauses) == Settled::kStillOwed) {
+  const int watchMs = request.onlyIfOwedTo ? request.owedWatchMs : 0;
+  if (SettleOwedReply(s, owedPauses, watchMs) == Settled::kStillOwed) {
     s->lastExchange = DriverSession::Exchange::kBusy;
   } else if (WaitIdle(s, 0)) {
     WriteRequestMessage(s, request);
@@ -206,7 +210,7 @@ bool ExchangeRequest(DriverSession* s, bool launch, const DriverRequest& request
           break;
         case ReplyWait::kOverdue:
           s->driverSilent = true;
-          RecordOwed(s, false, 0);
+          RecordOwed(s, false, GetTickCount());  // the moment it went overdue
           break;
         case ReplyWait::kStopped:
           // Still due within the request's own bound.

@@ -19,6 +19,10 @@ struct DriverRequest {
   // When set: sent only while the reply still owed is the one this session waits for
   // (tested under the area's lock, so no other request of the process can come between).
   const DriverSession* onlyIfOwedTo;
+  // With onlyIfOwedTo: the reply still owed counts as due for this many milliseconds
+  // more, past its request's own bound or past the moment it went overdue (nothing is
+  // written meanwhile).
+  int owedWatchMs;
   // When set: sent only while *onlyWhile still holds onlyWhileValue, tested the same way.
   const volatile long* onlyWhile;
   long onlyWhileValue;

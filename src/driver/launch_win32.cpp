@@ -99,7 +99,16 @@ bool FindDriverProgram(const char* commandLine, size_t programPart, char* progra
   if (!NameDriverProgram(commandLine, part, &IsFileAt, program, size)) return false;
   // A name with a directory part is opened as it stands; a bare one is looked for
   // where the system looks for programs, ".exe" added when it has no extension.
-  if (DirectoryPartLength(program) > 0) return IsFileAt(program);
+  if (DirectoryPartLength(program) > 0) {
+    if (IsFileAt(program)) return true;
+    // As when the driver is started: a program named without an extension is run
+    // with ".exe" added.
+    char extension[kTextSize];
+    char withExe[kPathSize];
+    return ExtensionOf(extension, sizeof extension, program) && extension[0] == '\0' &&
+           CopyText(withExe, sizeof withExe, program) &&
+           AppendText(withExe, sizeof withExe, ".exe") && IsFileAt(withExe);
+  }
   char found[MAX_PATH];
   char* filePart = nullptr;
   DWORD n = SearchPathA(nullptr, program, ".exe", sizeof found, found, &filePart);

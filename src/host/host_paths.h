@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "settings/file_kind.h"
@@ -28,7 +29,13 @@ enum class AnsiPathWay {
 // bound on the memory it takes.
 constexpr uint32_t kWideFileLimit = 64u << 20;
 
-// The whole file at path into bytes, opened by its UTF-16 name; false when it can't be
+// The form of path that the wide file functions open at any length: a path of 260 units
+// or more made absolute and given the system's extended-length prefix ("\\?\", or
+// "\\?\UNC\" for a share), without which the system refuses it; any other path, and
+// one that has the prefix already, as it is.
+std::wstring LongPathForm(const wchar_t* path);
+
+// The whole file at path into bytes, opened by its UTF-16 name at any length; false when it can't be
 // opened or read, or is larger than kWideFileLimit.
 bool LoadWideFile(const wchar_t* path, std::vector<uint8_t>* bytes);
 

@@ -7,6 +7,7 @@
 #include "host/host_paths.h"
 #include "formats/mdc_layout.h"
 #include "formats/mdx_file.h"
+#include "platform/ansi_form_win32.h"
 #include "platform/bounded.h"
 #include "platform/code_page.h"
 #include "prepare/scratch.h"
@@ -19,17 +20,6 @@ namespace {
 
 // The longest extension a copy keeps (the file kind goes by it).
 constexpr size_t kCopyExtensionMax = 15;
-
-// The ANSI form of a UTF-16 text, only when it turns back into exactly that text.
-bool ExactAnsi(const wchar_t* text, char* out, size_t size) {
-  BOOL usedDefault = FALSE;
-  int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, out,
-                              static_cast<int>(size), nullptr, &usedDefault);
-  if (n <= 0 || usedDefault) return false;
-  std::vector<wchar_t> back(static_cast<size_t>(n) * 2 + 1);
-  int m = MultiByteToWideChar(CP_ACP, 0, out, -1, back.data(), static_cast<int>(back.size()));
-  return m > 0 && std::wcscmp(back.data(), text) == 0;
-}
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/' || c == L':'; }
 
@@ -176,8 +166,27 @@ bool CopyForDriver(const wchar_t* path, char* ansiPath) {
 
 }  // namespace
 
+std::wstring LongPathForm(const wchar_t* path) {
+  std::wstring given = path;
+  if (given.size() < MAX_PATH || given.compare(0, 4, L"\\\\?\\") == 0 ||
+      given.compare(0, 4, L"\\\\.\\") == 0) {
+    return given;
+  }
+  // The prefix turns the system's own path clean-up off: "..", "." and '/' are resolved
+  // here first.
+  DWORD need = GetFullPathNameW(path, 0, nullptr, nullptr);
+  if (need == 0) return given;
+  std::wstring full(need, L'\0');
+  DWORD n = GetFullPathNameW(path, need, &full[0], nullptr);
+  if (n == 0 || n >= need) return given;
+  full.resize(n);
+  if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\\\?\\" + full;
+  return given;
+}
+
 bool LoadWideFile(const wchar_t* path, std::vector<uint8_t>* bytes) {
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  HANDLE file = CreateFileW(LongPathForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD size = GetFileSize(file, nullptr);
@@ -202,10 +211,10 @@ unsigned long SystemShortName(const wchar_t* path, wchar_t* shortPath, unsigned 
 AnsiPathWay AnsiPathForReading(const wchar_t* path, ShortNameLookup lookup, char* ansiPath) {
   ansiPath[0] = '\0';
   if (!path || path[0] == L'\0') return AnsiPathWay::None;
-  if (ExactAnsi(path, ansiPath, kPathSize)) return AnsiPathWay::Exact;
+  if (ExactAnsiForm(path, ansiPath, kPathSize)) return AnsiPathWay::Exact;
   wchar_t shortPath[kHostPathUnits];
   unsigned long n = lookup ? lookup(path, shortPath, kHostPathUnits) : 0;
-  if (n > 0 && n < kHostPathUnits && ExactAnsi(shortPath, ansiPath, kPathSize)) {
+  if (n > 0 && n < kHostPathUnits && ExactAnsiForm(shortPath, ansiPath, kPathSize)) {
     return AnsiPathWay::ShortName;
   }
   ansiPath[0] = '\0';

@@ -90,9 +90,9 @@ void KeepPass(MdxWalk& walk, const RepeatPass& pass, size_t endAt, uint64_t step
 }
 
 // At F6, with the counter just set and the cursor at the body's start: the whole repeat
-// counted from a pass kept before, when its body is still as it was and the repeat ends
-// within the steps read ahead up to until. *inRead: the commands of the read in
-// progress, F6 included, and after it.
+// counted from a pass kept before, when its body is still as it was, however far past
+// the horizon that takes the track (the read's end looks at the horizon). *inRead: the
+// commands of the read in progress, F6 included, and after it.
 bool CountKnownRepeat(MdxWalk& walk, SongCursor& cursor, uint64_t perRead, uint64_t* step,
                       uint64_t* total, uint64_t* inRead) {
   const MdxKnownPass& known = KnownPassAt(walk, cursor.at);
@@ -117,11 +117,11 @@ bool CountKnownRepeat(MdxWalk& walk, SongCursor& cursor, uint64_t perRead, uint6
 
 // At the repeat's F5 (its command byte at endAt - 3, the counter just counted down and
 // the cursor back at the body's start): the passes that are the same as the one watched
-// are counted, as many as end within the steps read ahead up to until, and the counter
-// counted down by as many; when they reach the last pass and its escape leads behind
-// this F5, that pass is counted too, up to its escape. The read in progress ends the
-// same way in each pass, so its commands stay as they are, or become those up to the
-// escape (*inRead).
+// are counted, all that are left however far past the horizon they take the track, and
+// the counter counted down by as many; when they reach the last pass and its escape
+// leads behind this F5, that pass is counted too, up to its escape. The read in progress
+// ends the same way in each pass, so its commands stay as they are, or become those up
+// to the escape (*inRead).
 void SkipPasses(MdxWalk& walk, RepeatPass& pass, SongCursor& cursor, size_t endAt,
                 uint64_t perRead, uint64_t* step, uint64_t totalNow, uint64_t* total,
                 uint64_t* inRead) {

@@ -1,7 +1,9 @@
 #include <windows.h>
 
+#include <cwchar>
 #include <vector>
 
+#include "platform/ansi_form_win32.h"
 #include "platform/code_page.h"
 
 namespace orvela {
@@ -24,6 +26,17 @@ size_t DecodeText(unsigned codePage, const uint8_t* bytes, size_t count, char16_
   if (n < static_cast<size_t>(made) && n > 0 && units[n - 1] >= 0xD800 && units[n - 1] <= 0xDBFF) --n;
   for (size_t i = 0; i < n; ++i) out[i] = static_cast<char16_t>(units[i]);
   return n;
+}
+
+bool ExactAnsiForm(const wchar_t* text, char* out, size_t size) {
+  if (size == 0 || size > 0x7FFFFFFF) return false;
+  BOOL usedDefault = FALSE;
+  int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, out,
+                              static_cast<int>(size), nullptr, &usedDefault);
+  if (n <= 0 || usedDefault) return false;
+  std::vector<wchar_t> back(static_cast<size_t>(n) * 2 + 1);
+  int m = MultiByteToWideChar(CP_ACP, 0, out, -1, back.data(), static_cast<int>(back.size()));
+  return m > 0 && std::wcscmp(back.data(), text) == 0;
 }
 
 }  // namespace orvela

@@ -1,5 +1,8 @@
 #include <windows.h>
 
+#include <cstring>
+
+#include "platform/ansi_form_win32.h"
 #include "platform/platform.h"
 
 namespace orvela {
@@ -83,8 +86,40 @@ void File::Close() {
   }
 }
 
+namespace {
+
+// A temporary folder whose name the ANSI code page cannot hold (a user name in another
+// script) has an ANSI form with '?' in it, which names no folder: then its short name,
+// which the code page holds. False when neither form is exact.
+bool ExactAnsiTempPath(char* ansi, size_t size) {
+  wchar_t wide[MAX_PATH + 1];
+  DWORD n = GetTempPathW(MAX_PATH + 1, wide);
+  if (n == 0 || n > MAX_PATH) return false;
+  if (ExactAnsiForm(wide, ansi, size)) return true;
+  wchar_t shortForm[MAX_PATH + 2];
+  DWORD s = GetShortPathNameW(wide, shortForm, MAX_PATH + 1);
+  if (s == 0 || s > MAX_PATH) return false;
+  if (shortForm[s - 1] != L'\\') {
+    shortForm[s++] = L'\\';
+    shortForm[s] = L'\0';
+  }
+  return ExactAnsiForm(shortForm, ansi, size);
+}
+
+}  // namespace
+
 uint32_t TempDirectory(char* buffer, uint32_t size) {
   if (size == 0) return 0;
+  char exact[2 * MAX_PATH + 2];
+  if (ExactAnsiTempPath(exact, sizeof exact)) {
+    size_t n = std::strlen(exact);
+    if (n >= size) {
+      buffer[0] = '\0';
+      return 0;
+    }
+    std::memcpy(buffer, exact, n + 1);
+    return static_cast<uint32_t>(n);
+  }
   DWORD n = GetTempPathA(size, buffer);
   if (n == 0 || n >= size) {
     buffer[0] = '\0';

@@ -95,7 +95,12 @@ void PlaybackThread(DriverPlayer* player) {
   // host: a notice now would make it move on to its next entry after the user pressed
   // stop. Stop keeps its word set until this thread has let go, so it is seen.
   bool stopAsked = StopAsked() || (taken & kStopRequest) != 0;
-  player->driverSession.stopWord = nullptr;
+  // A song that ended by itself is halted with Stop still heeded: a Stop that comes
+  // meanwhile does not wait for a slow driver's answers (a halt cut short counts its
+  // answer as owed, as every reply a stop cuts short). A driver already counted silent
+  // is waited for only briefly anyway, and its halts are still written.
+  player->driverSession.stopWord =
+      stopAsked || player->driverSession.driverSilent ? nullptr : &StopWord;
   // Stop returns now; this thread stays, detached from it, to halt the driver with halt.
   // Only Quit ends its waits from then on.
   auto stayDetached = [player](auto halt) {
@@ -112,10 +117,13 @@ void PlaybackThread(DriverPlayer* player) {
     stayDetached([player] { HaltAfterOwedReply(player); });
     return;
   }
-  if (stopAsked && player->driverSession.launch == DriverLaunch::kStartedHere &&
-      !player->started && LaunchedDriverRunning()) {
-    // Stopped while the driver started for this song was still opening its area: it
-    // has the song from its command line and would play it once ready. Halted then.
+  const DriverSession& session = player->driverSession;
+  if (stopAsked && !player->started && LaunchedDriverRunning() &&
+      (session.launch == DriverLaunch::kStartedHere ||
+       session.lastExchange == DriverSession::Exchange::kNoArea)) {
+    // Stopped while the driver started for this song, or for an earlier one, was still
+    // opening its area: it has a song from its command line and would play it once
+    // ready. Halted then.
     long starts = StartsSoFar;
     stayDetached([player, starts] { HaltWhenAreaOpens(player, starts); });
     return;
@@ -133,7 +141,7 @@ void PlaybackThread(DriverPlayer* player) {
   player->ops.Destroy(player);
   // A driver that cannot be started is no song that ended: the host is not told to move
   // on, the user is told why instead (below).
-  if (taken == 0 && !stopAsked && !startFailed) {
+  if (taken == 0 && !stopAsked && !startFailed && !StopAsked()) {
     PostMessageA(static_cast<HWND>(HostMainWindow()), kEndOfPlaybackMessage, 0, 0);
   }
   Finish();

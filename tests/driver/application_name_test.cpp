@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "driver/application_name.h"
+#include "driver/launched_driver.h"
 #include "platform/platform.h"
+#include "support/fixture_files.h"
 
 namespace orvela {
 namespace {
@@ -142,6 +144,35 @@ TEST(DriverApplicationName, OnlyTheDriverSettingCanHoldTheProgram) {
     bool named = DriverApplicationName(c.commandLine, std::strlen(c.setting), &NothingExists, out, sizeof out);
     EXPECT_EQ(c.program != nullptr, named) << c.commandLine;
     EXPECT_STREQ(c.program ? c.program : "", out) << c.commandLine;
+  }
+}
+
+// Play refuses when the driver setting names no program the system would start: the
+// check must find every program that starting the driver finds, or a working setting
+// stops the host. The system adds ".exe" to a program named without an extension.
+TEST(FindDriverProgram, FindsWhatStartingTheDriverWouldRun) {
+  test::TempFolder folder{"find_driver"};
+  std::string drv = folder.Directory("drv");
+  test::WriteFileBytes(drv + "mdxdrv.exe", test::Bytes{'M', 'Z'});
+  struct Case {
+    std::string setting;
+    bool found;
+  };
+  const Case cases[] = {
+      {drv + "mdxdrv.exe /A2", true},
+      {drv + "MDXDRV.EXE", true},
+      {"\"" + drv + "mdxdrv.exe\" /A2", true},
+      {drv + "mdxdrv /A2", true},
+      {drv + "mdxdrv", true},
+      {"\"" + drv + "mdxdrv\" /A2", true},
+      {drv + "other.exe /A2", false},
+      {drv + "other /A2", false},
+      {drv + "mdxdrv.bin /A2", false},
+      {drv + "mdxdrv.exe.exe /A2", false},
+  };
+  for (const Case& c : cases) {
+    char program[260] = "";
+    EXPECT_EQ(c.found, FindDriverProgram(c.setting.c_str(), 0, program, sizeof program)) << c.setting;
   }
 }
 

@@ -26,20 +26,27 @@ constexpr unsigned kBound = 30000;
 
 enum class Fault {
   kLateHandOver,  // the song handed over is answered after 4 s (the module waits 15 s)
+  kLateBeyondBound,  // answered after 17 s: later than the module waits for a hand-over
   kNeverAnswers,  // requests are read, never answered
   kSlowArea,      // the area opens 1.5 s after the driver started
   kSlowExit,      // every hand-over asks for a restart; the exit takes 1.5 s more
+  kSlowReplies,   // every request is answered 3 s after it came
+  kLingeringExit,  // as kSlowExit, but the process lingers 1.5 s after giving up its mutex
 };
 
 enum class Act {
   kNothing,      // the host lets it play
   kStop,
   kNext,         // Stop, then Play of the next entry at once
+  kNextStop,     // Next, then Stop at once
   kClose,        // Stop, then Quit
   kPauseResume,  // Pause, then UnPause, while the driver is busy
   kPause,
   kSeek,         // to 20 s
+  kStopAtEnd,    // Stop while the song that ended by itself is being halted
 };
+
+bool IsLate(Fault fault) { return fault == Fault::kLateHandOver || fault == Fault::kLateBeyondBound; }
 
 struct FaultCase {
   const char* name;
@@ -50,9 +57,12 @@ struct FaultCase {
 const char* OptionsFor(Fault fault) {
   switch (fault) {
     case Fault::kLateHandOver: return "--fault=late:3:4000";
+    case Fault::kLateBeyondBound: return "--fault=late:3:17000";
     case Fault::kNeverAnswers: return "--fault=noreply";
     case Fault::kSlowArea: return "--fault=noarea:1500";
     case Fault::kSlowExit: return "--answer=5 --fault=slowexit:1500";
+    case Fault::kSlowReplies: return "--fault=delay:3000";
+    case Fault::kLingeringExit: return "--answer=5 --fault=lingerexit:1500";
   }
   return "";
 }
@@ -128,18 +138,26 @@ class DriverFaultsTest : public ::testing::TestWithParam<FaultCase> {
   std::string EnterFault() {
     switch (GetParam().fault) {
       case Fault::kLateHandOver:
-      case Fault::kSlowExit: {
+      case Fault::kLateBeyondBound:
+      case Fault::kSlowExit:
+      case Fault::kLingeringExit: {
         // The first song starts the driver; the second is handed over.
         EXPECT_EQ(0, Record().Play(first_.c_str()));
         EXPECT_TRUE(WaitForPasses(1));
         Record().Stop();
         EXPECT_EQ(0, Record().Play(second_.c_str()));
-        const char* sign = GetParam().fault == Fault::kSlowExit ? "exiting" : "";
+        const char* sign = GetParam().fault == Fault::kSlowExit       ? "exiting"
+                           : GetParam().fault == Fault::kLingeringExit ? "lingering"
+                                                                       : "";
         EXPECT_TRUE(WaitForLog([&](const std::vector<StandinEvent>& e) {
           return *sign ? CountEvents(e, sign) >= 1 : CountRequests(e, 3) >= 1;
         }));
         return second_;
       }
+      case Fault::kSlowReplies:
+        EXPECT_EQ(0, Record().Play(first_.c_str()));
+        EXPECT_TRUE(WaitForPasses(1));
+        return first_;
       case Fault::kNeverAnswers:
         EXPECT_EQ(0, Record().Play(first_.c_str()));
         EXPECT_TRUE(WaitForLog(
@@ -172,19 +190,26 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
       break;
     case Act::kStop:
     case Act::kNext:
+    case Act::kNextStop:
     case Act::kClose: {
       Record().Stop();
       // Stop returned while the driver was still busy: its late answer is yet to come.
-      if (c.fault == Fault::kLateHandOver) {
+      if (IsLate(c.fault)) {
         EXPECT_EQ(0u, CountEvents(Log(), "late"));
       }
-      if (c.act == Act::kNext) {
+      if (c.act == Act::kNext || c.act == Act::kNextStop) {
         EXPECT_EQ(0, Record().Play(third_.c_str())) << "Next is not refused";
         asked = third_;
       }
+      if (c.act == Act::kNextStop) {
+        Record().Stop();
+        if (IsLate(c.fault)) {
+          EXPECT_EQ(0u, CountEvents(Log(), "late"));
+        }
+      }
       if (c.act == Act::kClose) {
         module_->Quit();
-        if (c.fault == Fault::kLateHandOver) {
+        if (IsLate(c.fault)) {
           EXPECT_EQ(0u, CountEvents(Log(), "late"));
         }
       }
@@ -200,21 +225,33 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
     case Act::kSeek:
       Record().SetOutputTime(20000);
       break;
+    case Act::kStopAtEnd:
+      // Close to the end: the song ends by itself, and the playback halts the driver.
+      Record().SetOutputTime(59000);
+      ASSERT_TRUE(WaitForLog(
+          [](const std::vector<StandinEvent>& e) { return CountRequests(e, 1, {2, 0}) >= 1; }))
+          << "the ended song is halted";
+      Record().Stop();
+      // Stop did not wait for the slow answers to the halts: the second is not even sent.
+      EXPECT_EQ(1u, CountRequests(Log(), 1, {2, 0}));
+      break;
   }
 
-  const bool stopped = c.act == Act::kStop || c.act == Act::kClose;
+  const bool stopped = c.act == Act::kStop || c.act == Act::kNextStop || c.act == Act::kClose ||
+                       c.act == Act::kStopAtEnd;
   std::vector<StandinEvent> log;
   if (c.act == Act::kClose) {
     // The driver this module started does not outlive it, busy or not.
     EXPECT_TRUE(WaitForDriverMutex(false, kBound)) << "the driver outlived Quit";
     log = Log();
-    if (c.fault == Fault::kLateHandOver) {
+    if (IsLate(c.fault)) {
       EXPECT_EQ(1u, DriverSongs(log).size()) << "the song handed over never played";
     }
   } else if (stopped) {
     // Once the busy driver is free again, it is halted: nothing plays after Stop.
     switch (c.fault) {
       case Fault::kLateHandOver:
+      case Fault::kLateBeyondBound:
         ASSERT_TRUE(WaitForLog(
             [](const std::vector<StandinEvent>& e) {
               // The late answer, the song it took (logged just after it), then a halt.
@@ -234,12 +271,14 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
             << "the driver started with the song is halted once it can be reached";
         break;
       case Fault::kSlowExit:
+      case Fault::kLingeringExit:
         // The old driver goes; no new one is started for a stopped playback.
         ASSERT_TRUE(WaitForDriverMutex(false, kBound));
         log = Log();
         EXPECT_EQ(1u, CountEvents(log, "start"));
         break;
       case Fault::kNeverAnswers:
+      case Fault::kSlowReplies:
         log = Log();
         break;
     }
@@ -277,9 +316,10 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
     if (c.fault == Fault::kSlowArea) {
       EXPECT_EQ(1u, CountEvents(log, "start")) << "no second driver while the first opens its area";
     }
-    if (c.fault == Fault::kSlowExit) {
+    if (c.fault == Fault::kSlowExit || c.fault == Fault::kLingeringExit) {
       ASSERT_EQ(2u, CountEvents(log, "start")) << "the new driver after the old one went";
-      EXPECT_LT(LastIndexOf(log, "exiting"), LastIndexOf(log, "start"));
+      EXPECT_LT(LastIndexOf(log, c.fault == Fault::kSlowExit ? "exiting" : "lingering"),
+                LastIndexOf(log, "start"));
       EXPECT_EQ("start", DriverSongs(log).back().Get("source"));
     }
     Record().Stop();
@@ -291,19 +331,24 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
 const FaultCase kCases[] = {
     {"LateHandOverStop", Fault::kLateHandOver, Act::kStop},
     {"LateHandOverNext", Fault::kLateHandOver, Act::kNext},
+    {"LateHandOverNextStop", Fault::kLateHandOver, Act::kNextStop},
     {"LateHandOverClose", Fault::kLateHandOver, Act::kClose},
     {"LateHandOverPauseResume", Fault::kLateHandOver, Act::kPauseResume},
     {"LateHandOverPause", Fault::kLateHandOver, Act::kPause},
     {"LateHandOverSeek", Fault::kLateHandOver, Act::kSeek},
+    {"LateBeyondBoundStop", Fault::kLateBeyondBound, Act::kStop},
     {"NeverAnswersStop", Fault::kNeverAnswers, Act::kStop},
     {"NeverAnswersClose", Fault::kNeverAnswers, Act::kClose},
     {"SlowAreaPlays", Fault::kSlowArea, Act::kNothing},
     {"SlowAreaStop", Fault::kSlowArea, Act::kStop},
     {"SlowAreaNext", Fault::kSlowArea, Act::kNext},
+    {"SlowAreaNextStop", Fault::kSlowArea, Act::kNextStop},
     {"SlowAreaClose", Fault::kSlowArea, Act::kClose},
     {"SlowExitPlays", Fault::kSlowExit, Act::kNothing},
     {"SlowExitStop", Fault::kSlowExit, Act::kStop},
     {"SlowExitNext", Fault::kSlowExit, Act::kNext},
+    {"SlowRepliesStopAtEnd", Fault::kSlowReplies, Act::kStopAtEnd},
+    {"LingeringExitPlays", Fault::kLingeringExit, Act::kNothing},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, DriverFaultsTest, ::testing::ValuesIn(kCases),

@@ -320,13 +320,19 @@ TEST_F(PlaybackHostTest, ADriverThatCannotBeStartedIsToldOnceAndNoSongEnds) {
     const char* script;       // "" plays the playlist through
     const char* says;         // part of the message
     bool playAnswersZero;
+    size_t attempts;          // Plays by the user, each told once
   };
   const Case cases[] = {
-      {"missing program", "no driver\\mdxdrv.exe", "", "", "was not found", false},
+      {"missing program", "no driver\\mdxdrv.exe", "", "", "was not found", false, 1},
       {"a program the system refuses", "not a program.exe", "", "waitfor messagebox 30000; stop",
-       "could not be started", true},
+       "could not be started", true, 1},
       {"a driver that never gets ready", "", "--fault=noarea:60000",
-       "waitfor messagebox 30000; stop", "did not get ready", true},
+       "waitfor messagebox 30000; stop", "did not get ready", true, 1},
+      // The second attempt finds the driver of the first still starting, and waits for
+      // it as long again.
+      {"a driver that never gets ready, played again", "", "--fault=noarea:60000",
+       "waitfor messagebox 30000; stop; play; waitfor messagebox 30000; stop",
+       "did not get ready", true, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -347,18 +353,23 @@ TEST_F(PlaybackHostTest, ADriverThatCannotBeStartedIsToldOnceAndNoSongEnds) {
     SCOPED_TRACE(run.output);
     const std::vector<StandinEvent>& host = run.events;
     std::vector<StandinEvent> boxes = EventsNamed(host, "messagebox");
-    ASSERT_EQ(1u, boxes.size()) << "one message for the attempt";
-    std::string text = boxes[0].Get("text");
-    EXPECT_NE(std::string::npos, text.find(c.says)) << text;
-    EXPECT_NE(std::string::npos, text.find("MDXDRVPath")) << text;
-    EXPECT_NE(std::string::npos, text.find(play_->File("IN_Orvela.ini"))) << text;
-    if (!c.program.empty()) {
-      EXPECT_NE(std::string::npos, text.find(program)) << "the program is named: " << text;
+    ASSERT_EQ(c.attempts, boxes.size()) << "one message for each attempt";
+    for (const StandinEvent& box : boxes) {
+      std::string text = box.Get("text");
+      EXPECT_NE(std::string::npos, text.find(c.says)) << text;
+      EXPECT_NE(std::string::npos, text.find("MDXDRVPath")) << text;
+      EXPECT_NE(std::string::npos, text.find(play_->File("IN_Orvela.ini"))) << text;
+      if (!c.program.empty()) {
+        EXPECT_NE(std::string::npos, text.find(program)) << "the program is named: " << text;
+      }
     }
     std::vector<StandinEvent> plays = EventsNamed(host, "play");
-    ASSERT_EQ(1u, plays.size()) << "the host stopped at the first entry";
+    ASSERT_EQ(c.attempts, plays.size()) << "the host stopped at the first entry";
+    for (const StandinEvent& play : plays) {
+      EXPECT_EQ(0, play.Int("index")) << "the first entry, each time";
+    }
     if (c.playAnswersZero) {
-      EXPECT_EQ(0, plays[0].Int("result"));
+      for (const StandinEvent& play : plays) EXPECT_EQ(0, play.Int("result"));
     } else {
       EXPECT_NE(0, plays[0].Int("result"));
       EXPECT_NE(-1, plays[0].Int("result"));

@@ -83,6 +83,25 @@ TEST_F(HostPaths, APathTheCodePageHoldsGoesAsItIs) {
   }
 }
 
+TEST_F(HostPaths, ALongPathTakesTheExtendedLengthPrefix) {
+  const std::wstring deep = std::wstring(130, L'd') + L"\\" + std::wstring(130, L'e') + L"\\";
+  struct Case {
+    std::wstring path;
+    std::wstring form;
+  } cases[] = {
+      {L"C:\\music\\song.mdx", L"C:\\music\\song.mdx"},
+      {L"C:\\" + deep + L"song.mdx", L"\\\\?\\C:\\" + deep + L"song.mdx"},
+      // The prefix takes the path as it stands: '/' and ".." are resolved before it.
+      {L"C:/" + deep + L"x/../song.mdx", L"\\\\?\\C:\\" + deep + L"song.mdx"},
+      {L"\\\\server\\share\\" + deep + L"song.mdx",
+       L"\\\\?\\UNC\\server\\share\\" + deep + L"song.mdx"},
+      {L"\\\\?\\C:\\" + deep + L"song.mdx", L"\\\\?\\C:\\" + deep + L"song.mdx"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(test::Utf8Of(c.form), test::Utf8Of(LongPathForm(c.path.c_str())));
+  }
+}
+
 TEST_F(HostPaths, APathOutsideTheCodePageGoesByItsShortName) {
   for (const auto& folders : kFolders) {
     std::wstring folder = WideFolder(dir_.Path(), folders);

@@ -192,6 +192,19 @@ TEST_F(Mdc2MdxTest, SeveralInputsAreEachConvertedBesideThemselves) {
   EXPECT_FALSE(FileExists(temp_ / "missing.mdx"));
 }
 
+#ifndef _WIN32
+// Natively a name may hold any byte but '/' and NUL: bytes below 0x20 and 0x7F show as
+// \xHH, so each file written or failed stays one line.
+TEST_F(Mdc2MdxTest, EachFileIsOneLineWhateverItsName) {
+  std::string good = temp_.Write("new\nline.mdc", MdcFile(SongNaming("bank")));
+  std::string missing = temp_ / "tab\tand\x7F.mdc";
+  EXPECT_EQ(tools::kMdc2MdxFailed, Run({good, missing}));
+  EXPECT_EQ("wrote " + temp_.Path() + "new\\x0Aline.mdx\n", out_);
+  EXPECT_EQ("mdc2mdx: " + temp_.Path() + "tab\\x09and\\x7F.mdc: cannot be read\n", messages_);
+  EXPECT_EQ("", CheckMdxStructure(Contents(temp_ / "new\nline.mdx")));
+}
+#endif
+
 TEST_F(Mdc2MdxTest, QuietWritesNoLinesButStillSaysWhatFailed) {
   std::string good = temp_.Write("good.mdc", MdcFile(SongNaming("bank")));
   std::string missing = temp_ / "missing.mdc";
@@ -211,7 +224,13 @@ TEST_F(Mdc2MdxTest, DefaultOutputNames) {
       {"dir.x/song", "dir.x/song.mdx"},
       {"a.b.mdc", "a.b.mdx"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.output, tools::DefaultMdxPath(c.input)) << c.input;
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.output, tools::DefaultMdxPath(c.input)) << c.input;
+    // What the converter writes to, in both of an argument's forms.
+    tools::ToolArgument output = tools::DefaultOutput(tools::ArgumentFromBytes(c.input));
+    EXPECT_EQ(c.output, output.bytes) << c.input;
+    EXPECT_EQ(c.output, output.utf8) << c.input;
+  }
 }
 
 TEST_F(Mdc2MdxTest, RefusesWhatItCannotConvertWithAMessageAndNoOutput) {

@@ -1,3 +1,7 @@
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -132,6 +136,49 @@ TEST(File, ReadShareReadRefusesAFileOpenForWriting) {
   reader.Close();
   second.Close();
   EXPECT_TRUE(DeletePath(path.c_str()));
+}
+
+// The temporary folder as the process environment names it, for as long as it lives.
+class TemporaryFolderSetting {
+ public:
+  explicit TemporaryFolderSetting(const std::wstring& folder) {
+    DWORD n = GetEnvironmentVariableW(L"TMP", saved_, MAX_PATH);
+    had_ = n > 0 && n < MAX_PATH;
+    SetEnvironmentVariableW(L"TMP", folder.c_str());
+  }
+  ~TemporaryFolderSetting() { SetEnvironmentVariableW(L"TMP", had_ ? saved_ : nullptr); }
+
+ private:
+  wchar_t saved_[MAX_PATH] = L"";
+  bool had_ = false;
+};
+
+// A user name in another script puts the temporary folder outside the code page (932
+// here): its ANSI form would hold '?' and name nothing, so a form that opens is given.
+TEST(TempDirectory, AFolderNamedOutsideTheCodePageIsGivenByAFormThatOpens) {
+  std::string base = TempDir();
+  ASSERT_FALSE(base.empty());
+  std::wstring folder = std::wstring(base.begin(), base.end()) + L"orvela_seam_\u0259 schwa_" +
+                        std::to_wstring(GetCurrentProcessId()) + L"\\";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) ||
+              GetLastError() == ERROR_ALREADY_EXISTS);
+  std::string dir;
+  {
+    TemporaryFolderSetting setting(folder);
+    dir = TempDir();
+  }
+  EXPECT_TRUE(EndsWithSeparator(dir)) << dir;
+  EXPECT_EQ(std::string::npos, dir.find('?')) << dir;
+  std::string probe = dir + "probe.bin";
+  {
+    File made = File::Open(probe.c_str(), FileMode::CreateNewShareAll);
+    EXPECT_TRUE(made.IsOpen()) << probe;
+  }
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((folder + L"probe.bin").c_str()));
+  DeleteFileW((folder + L"probe.bin").c_str());
+  RemoveDirectoryW(folder.c_str());
+  // The folder as it is again afterwards.
+  EXPECT_EQ(base, TempDir());
 }
 #endif
 

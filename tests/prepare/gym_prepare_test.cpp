@@ -107,5 +107,25 @@ TEST_F(GymPreparation, NoScratchFileMeansTheFileItself) {
   EXPECT_STREQ("", GymScratchSlot);
 }
 
+// A scratch file that could not be written whole would hand the driver a cut stream.
+TEST_F(GymPreparation, AScratchFileWrittenShortIsNotHandedOn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a file size limit is a native process setting";
+#else
+  const Bytes stream = CommandStream(500);
+  std::string packed = temp_ / "a.gym";
+  test::WriteFileBytes(packed, test::GymxPacked(stream));
+  const char* result;
+  {
+    test::FileSizeLimit limit(stream.size() / 2);
+    ASSERT_TRUE(limit.Active());
+    result = PrepareGym(packed.c_str());
+  }
+  EXPECT_EQ(packed.c_str(), result);
+  EXPECT_STREQ("", GymScratchSlot);
+  EXPECT_EQ((std::vector<std::string>{"a.gym"}), TempFiles());
+#endif
+}
+
 }  // namespace
 }  // namespace orvela

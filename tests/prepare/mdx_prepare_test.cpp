@@ -306,6 +306,53 @@ TEST_F(MdxPreparation, NoScratchFileMeansTheSongItself) {
   EXPECT_TRUE(TempFiles().empty());
 }
 
+// A scratch file that could not be written whole is never handed on: a cut song, or a
+// song naming a cut bank, would play wrong or not at all.
+TEST_F(MdxPreparation, ScratchFilesWrittenShortAreNotHandedOn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a file size limit is a native process setting";
+#else
+  const Bytes song = MdxFile(kTitle, "bank", body_);
+  ASSERT_LT(song.size() + 16, bank_.size()) << "the limit below must fall between them";
+  struct Case {
+    const char* name;
+    bool packedBody;
+    bool packedBank;
+    size_t limit;
+    bool rewritten;  // the song rewritten with its body unpacked and its old bank name
+  };
+  const Case cases[] = {
+      {"packed body, nothing fits", true, false, 100, false},
+      {"packed bank, nothing fits", false, true, 100, false},
+      {"both packed, nothing fits", true, true, 100, false},
+      {"both packed, only the song fits", true, true, song.size() + 8, true},
+  };
+  for (const auto& c : cases) {
+    Put(songDir_, "bank", c.packedBank ? LzxEncode(bank_) : bank_);
+    std::string path =
+        Put(songDir_, "song.mdx", MdxFile(kTitle, "bank", c.packedBody ? LzxEncode(body_) : body_));
+    pdxDirectory_[0] = '\0';
+    const char* result;
+    {
+      test::FileSizeLimit limit(c.limit);
+      ASSERT_TRUE(limit.Active());
+      result = PrepareMdx(path.c_str(), pdxDirectory_, searchPaths_);
+    }
+    EXPECT_STREQ("", PdxScratchSlot) << c.name;
+    EXPECT_EQ(songDir_, pdxDirectory_) << c.name;
+    if (c.rewritten) {
+      EXPECT_EQ(MdxScratchSlot, result) << c.name;
+      EXPECT_EQ(song, Contents(MdxScratchSlot)) << c.name;
+      EXPECT_EQ((std::vector<std::string>{"tmp_1.mdx"}), TempFiles()) << c.name;
+    } else {
+      EXPECT_EQ(path.c_str(), result) << c.name;
+      EXPECT_TRUE(NoScratchFiles()) << c.name;
+    }
+    DeleteAllScratch();
+  }
+#endif
+}
+
 // Every name up to the bound on n is taken by a stale file: the song cannot be
 // rewritten, so the bank unpacked for it is deleted again.
 TEST_F(MdxPreparation, WhenNoMdxNameIsLeftTheUnpackedBankGoesToo) {

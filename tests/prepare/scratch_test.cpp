@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -110,6 +111,33 @@ TEST_F(ScratchFiles, StaleFilesMoveTheNumberOnAndStay) {
   EXPECT_EQ(test::BytesOf("stale two"), Contents(temp_ / "tmp_2.mdx"));
 }
 
+// A name is taken by whatever lies there under it, not only by a file of ours.
+TEST_F(ScratchFiles, ANameTakenByAFolderOrAReadOnlyFileIsPassedOver) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> take;
+  };
+  const Case cases[] = {
+      {"a folder", [this](const std::string& name) { Directory(name); }},
+      {"a read-only file",
+       [this](const std::string& name) {
+         test::WriteFileBytes(temp_ / name, test::BytesOf("kept"));
+         std::filesystem::permissions(temp_ / name, std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::group_read);
+       }},
+  };
+  for (const auto& c : cases) {
+    c.take("tmp_1.pdx");
+    File file = CreateScratchFile(PdxScratchSlot, kPdxScratchPattern);
+    ASSERT_TRUE(file.IsOpen()) << c.name;
+    EXPECT_EQ(temp_ / "tmp_2.pdx", std::string(PdxScratchSlot)) << c.name;
+    file.Close();
+    DeleteAllScratch();
+    std::filesystem::permissions(temp_ / "tmp_1.pdx", std::filesystem::perms::owner_all);
+    std::filesystem::remove(temp_ / "tmp_1.pdx");
+  }
+}
+
 TEST_F(ScratchFiles, NoUsableTemporaryDirectoryGivesNoFileAndAnEmptySlot) {
   const std::string missing = temp_ / "missing" + test::Separator();
   // The name no longer fits the 260-byte slot behind this directory.
@@ -122,6 +150,26 @@ TEST_F(ScratchFiles, NoUsableTemporaryDirectoryGivesNoFileAndAnEmptySlot) {
     File file = CreateScratchFile(GymScratchSlot, kGymScratchPattern);
     EXPECT_FALSE(file.IsOpen()) << directory;
     EXPECT_STREQ("", GymScratchSlot) << directory;
+  }
+}
+
+// The slot holds 259 bytes and the NUL: a scratch path of that length is made, one byte
+// more is not (cut short it would name another file).
+TEST_F(ScratchFiles, AScratchPathFillsItsSlotToTheLastByte) {
+  const std::string name = "tmp_1.gym";
+  for (size_t pathLength : {kPathSize - 1, kPathSize}) {
+    // A folder below the temporary one whose path leaves pathLength bytes with the name.
+    size_t folderLength = pathLength - name.size() - 1 - temp_.Path().size();
+    ASSERT_LT(folderLength, 250u);
+    const std::string folder = Directory(std::string(folderLength, 'f'));
+    ASSERT_EQ(pathLength, folder.size() + name.size());
+    temp_.PointProcessTempAt(folder);
+    File file = CreateScratchFile(GymScratchSlot, kGymScratchPattern);
+    bool fits = pathLength < kPathSize;
+    EXPECT_EQ(fits, file.IsOpen()) << pathLength;
+    EXPECT_EQ(fits ? folder + name : "", std::string(GymScratchSlot)) << pathLength;
+    file.Close();
+    DeleteAllScratch();
   }
 }
 

@@ -403,12 +403,17 @@ TEST_F(OrvelaInfoTest, UsageErrorsGoToMessagesAndHelpToStandardOutput) {
   ToolRun run = Run({"--", "--json"});
   EXPECT_EQ(tools::kInfoSomeUnreadable, run.status);
   EXPECT_EQ("5:00\t300000\t(--json)\t--json\t\n", run.out);
-  // An INI file that cannot be read stops before any file is described.
-  std::string missingIni = scratch_ + "missing.ini";
-  run = Run({"--ini", missingIni, Write("a.spc", SpcFile("S", "G", "12\0"))});
-  EXPECT_EQ(tools::kInfoUsage, run.status);
-  EXPECT_EQ("", run.out);
-  EXPECT_EQ("orvela-info: " + missingIni + ": cannot be read\n", run.err);
+  // An INI file that cannot be read stops before any file is described: a missing one,
+  // and a folder of that name (which opens natively, and only its reads fail).
+  std::string spc = Write("a.spc", SpcFile("S", "G", "12\0"));
+  std::string folderIni = folder_.Directory("folder.ini");
+  folderIni.pop_back();
+  for (const std::string& ini : {scratch_ + "missing.ini", folderIni}) {
+    run = Run({"--ini", ini, spc});
+    EXPECT_EQ(tools::kInfoUsage, run.status) << ini;
+    EXPECT_EQ("", run.out) << ini;
+    EXPECT_EQ("orvela-info: " + ini + ": cannot be read\n", run.err);
+  }
 }
 
 TEST_F(OrvelaInfoTest, TheProgramPrintsWhatTheModuleSaysByteForByte) {
@@ -542,6 +547,10 @@ TEST_F(OrvelaInfoTest, BanksAreFoundWhereThePlaybackFindsThem) {
   // Key numbers need not start at 0, names are taken whatever their case.
   WriteFileBytes(iniLater, BytesOf("[mdxdrv]\r\npdxpath_5 = " + later + "\r\n"));
   WriteFileBytes(iniNone, BytesOf("[MDXDRV]\r\nPDXPath_0=" + elsewhere + "\r\n"));
+  // A folder as users write it, without its separator.
+  std::string iniBare = scratch_ + "bare.ini";
+  WriteFileBytes(iniBare, BytesOf("[MDXDRV]\r\nPDXPath_0=" + banks.substr(0, banks.size() - 1) +
+                                  "\r\n"));
 
   const struct {
     const char* name;
@@ -555,6 +564,8 @@ TEST_F(OrvelaInfoTest, BanksAreFoundWhereThePlaybackFindsThem) {
       {"in PDXPath_0", {"--ini", ini}, mdx, "", "pdx=bank found"},
       {"an MDC song's bank in PDXPath_0", {"--ini", ini}, mdc, "", "pdx=bank found"},
       {"in PDXPath_5, by its bare name", {"--ini", iniLater}, mdx, "", "pdx=bank found"},
+      {"in PDXPath_0 written without its separator", {"--ini", iniBare}, mdx, "",
+       "pdx=bank found"},
       {"not in the INI file's folder", {"--ini", iniNone}, mdx, "", "pdx=bank missing"},
       {"in the current folder", {}, mdx, "banks", "pdx=bank found"},
       {"an MDC song's bank in the current folder", {}, mdc, "later", "pdx=bank found"},
@@ -654,6 +665,16 @@ TEST_F(OrvelaInfoTest, LoopsFadeAndIniGiveTheLengthsTheModuleGivesWithThoseSetti
   }
 }
 
+// ASCII text as a UTF-16 file with its byte order mark.
+std::string Utf16LeText(const std::string& ascii) {
+  std::string text = "\xFF\xFE";
+  for (char c : ascii) {
+    text += c;
+    text += '\0';
+  }
+  return text;
+}
+
 TEST(ProfileReader, AnswersAsTheSystemsProfileReader) {
   struct ProfileCase {
     const char* name;
@@ -662,9 +683,22 @@ TEST(ProfileReader, AnswersAsTheSystemsProfileReader) {
     unsigned size;
     std::string value;
   };
+  // 表 as the profile reader hands it on from a file in a Unicode encoding: in the
+  // system's encoding (the ANSI code page's default character where it has none).
+#ifdef _WIN32
+  char hyoBytes[8];
+  int hyoSize = WideCharToMultiByte(CP_ACP, 0, L"\u8868", 1, hyoBytes, sizeof hyoBytes, nullptr,
+                                    nullptr);
+  const std::string hyo(hyoBytes, hyoSize > 0 ? static_cast<size_t>(hyoSize) : 0);
+#else
+  const std::string hyo = "\xE8\xA1\xA8";
+#endif
   const ProfileCase cases[] = {
       {"plain", "[MDXDRV]\r\nKey=Value\r\n", "Key", 64, "Value"},
       {"section and key in any case", "[mdxdrv]\r\nkEy=v\r\n", "KEY", 64, "v"},
+      {"blanks around the section's name inside its brackets", "[ \tMDXDRV \x1A]\r\nKey=v\r\n",
+       "Key", 64, "v"},
+      {"a blank inside the section's name stays", "[MDX DRV]\r\nKey=v\r\n", "Key", 64, "dflt"},
       {"blanks around everything", "  [MDXDRV]  \r\n \t Key  =   spaced value \t \r\n", "Key",
        64, "spaced value"},
       {"the first of two keys", "[MDXDRV]\r\nKey=first\r\nKey=second\r\n", "Key", 64, "first"},
@@ -687,6 +721,14 @@ TEST(ProfileReader, AnswersAsTheSystemsProfileReader) {
       {"no line end at the end", "[MDXDRV]\r\nKey=last", "Key", 64, "last"},
       {"Shift-JIS bytes as they are", "[MDXDRV]\r\nKey=C:\\\x95\x5C\\\r\n", "Key", 64,
        "C:\\\x95\x5C\\"},
+      // Notepad's "Unicode": UTF-16, little-endian, behind its byte order mark.
+      {"a UTF-16 file", Utf16LeText("[mdxdrv]\r\n  Key = \"wide\"\r\n"), "Key", 64, "wide"},
+      {"a UTF-16 file's value cut to the buffer", Utf16LeText("[MDXDRV]\r\nKey=abcdefghij"),
+       "Key", 5, "abcd"},
+      {"a UTF-8 file behind its byte order mark", "\xEF\xBB\xBF[MDXDRV]\r\nKey=\xE8\xA1\xA8\r\n",
+       "Key", 64, hyo},
+      {"UTF-8 bytes without the mark are the code page's", "[MDXDRV]\r\nKey=\xE8\xA1\xA8\r\n",
+       "Key", 64, "\xE8\xA1\xA8"},
   };
   TempFolder folder{"profile"};
   int n = 0;
@@ -753,6 +795,7 @@ TEST_F(OrvelaInfoTest, TheRealLibraryGivesTheSameAnswersWithTheSameSettings) {
        "[MDXDRV]\r\nSongLoops=1\r\nSongFadeMs=5000\r\n"},
       {"the same INI file", {}, threeLoops, threeLoops},
       {"an INI file read as the profile reader reads it", {}, quirky, quirky},
+      {"a UTF-16 INI file", {}, Utf16LeText(quirky), Utf16LeText(quirky)},
       {"--loops over the INI file", {"--loops", "1"}, threeLoops,
        "[MDXDRV]\r\nSongLoops=1\r\nSongFadeMs=2000\r\n"},
   };
@@ -816,6 +859,52 @@ TEST_F(OrvelaInfoTest, NamesOutsideTheAnsiCodePageOpenFromTheUtf16CommandLine) {
   }
   std::printf("ANSI code page %u: %s\n", GetACP(),
               someOutside ? "a name outside it was read" : "every name inside it");
+}
+
+// mdc2mdx with such names: the default output is named after the input's own name (not
+// its short name), a named output is made under its own name, and neither is replaced.
+TEST_F(OrvelaInfoTest, Mdc2MdxWritesOutputsNamedOutsideTheAnsiCodePage) {
+  auto exists = [](const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  };
+  const std::wstring stems[] = {L"\u30BD\u30F3\u30B0", L"\u00E9t\u00E9"};
+  for (const std::wstring& stem : stems) {
+    std::wstring folder = WideOf(scratch_);
+    std::wstring input = folder + stem + L".mdc";
+    ASSERT_TRUE(WriteWideFile(input, LoopingMdcSong()));
+    const struct {
+      const char* name;
+      std::wstring arguments;
+      std::wstring output;
+    } cases[] = {
+        {"beside the input", L"\"" + input + L"\"", folder + stem + L".mdx"},
+        {"named", L"\"" + input + L"\" \"" + folder + stem + L" named.mdx\"",
+         folder + stem + L" named.mdx"},
+    };
+    for (const auto& c : cases) {
+      std::string shown = Utf8Of(c.output);
+      ProgramRun run = RunBuiltProgramWide("mdc2mdx", c.arguments, scratch_);
+      EXPECT_EQ(0, run.exitCode) << c.name << " " << shown << ": " << run.err;
+      EXPECT_EQ(1u, Lines(run.out).size()) << c.name << " " << shown << ": " << run.out;
+      EXPECT_EQ(0u, run.out.find("wrote ")) << run.out;
+      EXPECT_TRUE(exists(c.output)) << c.name << " " << shown;
+      // A second run finds it and leaves it.
+      run = RunBuiltProgramWide("mdc2mdx", c.arguments, scratch_);
+      EXPECT_EQ(1, run.exitCode) << c.name << " " << shown;
+      EXPECT_NE(std::string::npos, run.err.find(": exists already; --force replaces it"))
+          << c.name << " " << shown << ": " << run.err;
+    }
+  }
+  // Nothing was written under any other name (such as a short name).
+  size_t written = 0;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((WideOf(scratch_) + L"*.mdx").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do ++written;
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  EXPECT_EQ(4u, written);
 }
 
 TEST_F(OrvelaInfoTest, WildcardsAreExpandedAsCmdExeUsersExpect) {

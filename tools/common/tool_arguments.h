@@ -22,6 +22,15 @@ std::vector<ToolArgument> ProgramArguments(int argc, char** argv);
 // tools' tests).
 ToolArgument ArgumentFromBytes(const std::string& bytes);
 
+#ifdef _WIN32
+// A name in UTF-16 as an argument: the bytes its ANSI form, or its short name where the
+// ANSI code page cannot spell it and the file exists.
+ToolArgument ArgumentFromWide(const std::wstring& text);
+// The argument's own name in UTF-16 (from its UTF-8 form, which spells every name), for
+// the wide file functions: a file to be made has no short name to go by.
+std::wstring WideName(const ToolArgument& argument);
+#endif
+
 // Text of the system's encoding as UTF-8. Natively a name that is not UTF-8 is read as
 // code page 932, with U+FFFD for each byte that starts no character there; on Windows
 // it is read in the ANSI code page.

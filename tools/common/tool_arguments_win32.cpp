@@ -27,36 +27,14 @@ std::string WideToCodePage(UINT codePage, const std::wstring& text, bool* lossle
   return out;
 }
 
-std::wstring AnsiToWide(const std::string& bytes) {
+std::wstring CodePageToWide(UINT codePage, const std::string& bytes) {
   if (bytes.empty()) return std::wstring();
   int size = static_cast<int>(bytes.size());
-  int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+  int n = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
   if (n <= 0) return std::wstring();
   std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, &wide[0], n);
+  MultiByteToWideChar(codePage, 0, bytes.data(), size, &wide[0], n);
   return wide;
-}
-
-ToolArgument FromWide(const std::wstring& text) {
-  bool lossless = true;
-  ToolArgument argument;
-  argument.utf8 = WideToCodePage(CP_UTF8, text, &lossless);
-  argument.bytes = WideToCodePage(CP_ACP, text, &lossless);
-  if (!lossless) {
-    // The short name of an existing file is spelt in any code page.
-    DWORD n = GetShortPathNameW(text.c_str(), nullptr, 0);
-    if (n > 0) {
-      std::wstring shortName(n, L'\0');
-      DWORD m = GetShortPathNameW(text.c_str(), &shortName[0], n);
-      if (m > 0 && m < n) {
-        shortName.resize(m);
-        bool shortLossless = true;
-        std::string bytes = WideToCodePage(CP_ACP, shortName, &shortLossless);
-        if (shortLossless) argument.bytes = bytes;
-      }
-    }
-  }
-  return argument;
 }
 
 bool LessIgnoringCase(const std::wstring& a, const std::wstring& b) {
@@ -88,11 +66,37 @@ std::vector<std::wstring> Expand(const std::wstring& pattern) {
 
 std::string SystemTextToUtf8(const std::string& bytes) {
   bool lossless = true;
-  return WideToCodePage(CP_UTF8, AnsiToWide(bytes), &lossless);
+  return WideToCodePage(CP_UTF8, CodePageToWide(CP_ACP, bytes), &lossless);
 }
 
 ToolArgument ArgumentFromBytes(const std::string& bytes) {
   return ToolArgument{bytes, SystemTextToUtf8(bytes)};
+}
+
+ToolArgument ArgumentFromWide(const std::wstring& text) {
+  bool lossless = true;
+  ToolArgument argument;
+  argument.utf8 = WideToCodePage(CP_UTF8, text, &lossless);
+  argument.bytes = WideToCodePage(CP_ACP, text, &lossless);
+  if (!lossless) {
+    // The short name of an existing file is spelt in any code page.
+    DWORD n = GetShortPathNameW(text.c_str(), nullptr, 0);
+    if (n > 0) {
+      std::wstring shortName(n, L'\0');
+      DWORD m = GetShortPathNameW(text.c_str(), &shortName[0], n);
+      if (m > 0 && m < n) {
+        shortName.resize(m);
+        bool shortLossless = true;
+        std::string bytes = WideToCodePage(CP_ACP, shortName, &shortLossless);
+        if (shortLossless) argument.bytes = bytes;
+      }
+    }
+  }
+  return argument;
+}
+
+std::wstring WideName(const ToolArgument& argument) {
+  return CodePageToWide(CP_UTF8, argument.utf8);
 }
 
 std::vector<ToolArgument> ProgramArguments(int, char**) {
@@ -101,7 +105,7 @@ std::vector<ToolArgument> ProgramArguments(int, char**) {
     std::vector<std::wstring> names;
     if (word.wildcard) names = Expand(word.text);
     if (names.empty()) names.push_back(word.text);
-    for (const std::wstring& name : names) arguments.push_back(FromWide(name));
+    for (const std::wstring& name : names) arguments.push_back(ArgumentFromWide(name));
   }
   return arguments;
 }

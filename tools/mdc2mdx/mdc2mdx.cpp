@@ -1,6 +1,7 @@
 #include "mdc2mdx.h"
 
 #include "console_text.h"
+#include "line_text.h"
 #include "mdc/convert.h"
 #include "formats/mdc_layout.h"
 #include "platform/platform.h"
@@ -48,25 +49,24 @@ bool EndsInMdc(const std::string& name) {
   return tail == ".mdc";
 }
 
-ToolArgument DefaultOutput(const ToolArgument& input) {
-  return ArgumentFromBytes(DefaultMdxPath(input.bytes));
-}
-
 // One song; false after a line to messages saying why it was not converted.
 bool Convert(const Job& job, bool force, const Output& out, const Output& messages) {
   auto fail = [&](const ToolArgument& about, const std::string& why) {
-    messages.Line("mdc2mdx: " + about.bytes + ": " + why, "mdc2mdx: " + about.utf8 + ": " + why);
+    // A name may hold a line end natively: each file stays one line. The system's
+    // reason is in its own encoding (Japanese on a Japanese system), the rest ASCII.
+    messages.Line("mdc2mdx: " + EscapeControlBytes(about.bytes) + ": " + why,
+                  "mdc2mdx: " + EscapeControlBytes(about.utf8) + ": " + SystemTextToUtf8(why));
     return false;
   };
-  const std::string& input = job.input.bytes;
-  const std::string& output = job.output.bytes;
+  const ToolArgument& input = job.input;
+  const ToolArgument& output = job.output;
   uint32_t size = 0;
-  HeapBlock file = LoadWholeFile(input.c_str(), &size);
+  HeapBlock file = LoadWholeFile(input.bytes.c_str(), &size);
   if (!file) return fail(job.input, "cannot be read");
   ByteView image(file.get(), size);
   MdcHeader header;
   if (!ReadMdcHeader(image, &header)) return fail(job.input, "not an MDC file");
-  if (output == input || SameFile(input, output)) {
+  if ((output.bytes == input.bytes && output.utf8 == input.utf8) || SameFile(input, output)) {
     return fail(job.output, "is the input itself; name another output file");
   }
   if (!force && PathExists(output)) {
@@ -80,7 +80,8 @@ bool Convert(const Job& job, bool force, const Output& out, const Output& messag
   std::string reason;
   switch (WriteOutputFile(output, mdx, force, &reason)) {
     case WriteOutcome::Written:
-      out.Line("wrote " + output, "wrote " + job.output.utf8);
+      out.Line("wrote " + EscapeControlBytes(output.bytes),
+               "wrote " + EscapeControlBytes(output.utf8));
       return true;
     case WriteOutcome::AlreadyExists:
       return fail(job.output, "exists already; --force replaces it");

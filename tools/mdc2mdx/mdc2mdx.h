@@ -30,16 +30,20 @@ int RunMdc2Mdx(int argc, const char* const* argv, std::FILE* out, std::FILE* mes
 // The input's path with its extension replaced by ".mdx" (added when it has none).
 std::string DefaultMdxPath(const std::string& input);
 
+// The system's half (same_file_*.cpp, output_file_*.cpp). On Windows an output is made
+// under its own UTF-16 name, which its ANSI bytes may not spell.
 // True when both paths name the same existing file.
-bool SameFile(const std::string& a, const std::string& b);
-
-// The system's half (output_file_posix.cpp, output_file_win32.cpp).
+bool SameFile(const ToolArgument& a, const ToolArgument& b);
+// The output beside input: its name with the extension .mdx, as DefaultMdxPath (on
+// Windows from the input's own name, not from a short name it was opened by).
+ToolArgument DefaultOutput(const ToolArgument& input);
 // True when something (a file, a folder) has that name.
-bool PathExists(const std::string& path);
+bool PathExists(const ToolArgument& path);
 enum class WriteOutcome { Written, AlreadyExists, Failed };
 // Writes bytes as the file path: a new file only, unless replace. On failure nothing of
-// this write is left behind and reason holds the system's words for it.
-WriteOutcome WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes,
+// this write is left behind and reason holds the system's words for it, in the
+// system's encoding.
+WriteOutcome WriteOutputFile(const ToolArgument& path, const std::vector<uint8_t>& bytes,
                              bool replace, std::string* reason);
 
 }  // namespace orvela::tools

@@ -20,13 +20,18 @@ std::string Reason(int error) {
 }
 }  // namespace
 
-bool PathExists(const std::string& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) == 0;
+ToolArgument DefaultOutput(const ToolArgument& input) {
+  return ArgumentFromBytes(DefaultMdxPath(input.bytes));
 }
 
-WriteOutcome WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes,
+bool PathExists(const ToolArgument& path) {
+  struct stat info;
+  return ::lstat(path.bytes.c_str(), &info) == 0;
+}
+
+WriteOutcome WriteOutputFile(const ToolArgument& output, const std::vector<uint8_t>& bytes,
                              bool replace, std::string* reason) {
+  const std::string& path = output.bytes;
   // O_EXCL: a file that appeared since the caller looked is not overwritten either.
   int flags = O_WRONLY | O_CREAT | (replace ? O_TRUNC : O_EXCL);
   int fd = ::open(path.c_str(), flags, 0666);

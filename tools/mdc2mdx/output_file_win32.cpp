@@ -27,14 +27,25 @@ std::string Reason(DWORD error) {
 
 }  // namespace
 
-bool PathExists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+// The extension cut at the last '.' behind the last separator, in UTF-16, where no
+// character's half can be taken for either.
+ToolArgument DefaultOutput(const ToolArgument& input) {
+  std::wstring name = WideName(input);
+  size_t dot = name.find_last_of(L'.');
+  size_t cut = name.find_last_of(L"\\/:");
+  if (dot != std::wstring::npos && (cut == std::wstring::npos || dot > cut)) name.resize(dot);
+  return ArgumentFromWide(name + L".mdx");
 }
 
-WriteOutcome WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes,
+bool PathExists(const ToolArgument& path) {
+  return GetFileAttributesW(WideName(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+WriteOutcome WriteOutputFile(const ToolArgument& output, const std::vector<uint8_t>& bytes,
                              bool replace, std::string* reason) {
+  std::wstring path = WideName(output);
   // CREATE_NEW: a file that appeared since the caller looked is not overwritten either.
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
                             replace ? CREATE_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
@@ -57,7 +68,7 @@ WriteOutcome WriteOutputFile(const std::string& path, const std::vector<uint8_t>
   }
   if (!CloseHandle(file) && error == 0) error = GetLastError();
   if (error == 0) return WriteOutcome::Written;
-  DeleteFileA(path.c_str());
+  DeleteFileW(path.c_str());
   *reason = Reason(error);
   return WriteOutcome::Failed;
 }

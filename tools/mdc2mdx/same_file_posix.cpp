@@ -4,9 +4,9 @@
 
 namespace orvela::tools {
 
-bool SameFile(const std::string& a, const std::string& b) {
+bool SameFile(const ToolArgument& a, const ToolArgument& b) {
   struct stat sa, sb;
-  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  if (::stat(a.bytes.c_str(), &sa) != 0 || ::stat(b.bytes.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 

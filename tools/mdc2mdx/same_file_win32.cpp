@@ -8,8 +8,8 @@ namespace {
 
 // The volume and file index identify a file whatever path, case or short name
 // reaches it.
-bool FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
-  HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+bool FileIdentity(const ToolArgument& path, BY_HANDLE_FILE_INFORMATION* info) {
+  HANDLE h = CreateFileW(WideName(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   BOOL ok = GetFileInformationByHandle(h, info);
@@ -19,7 +19,7 @@ bool FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
 
 }  // namespace
 
-bool SameFile(const std::string& a, const std::string& b) {
+bool SameFile(const ToolArgument& a, const ToolArgument& b) {
   BY_HANDLE_FILE_INFORMATION ia, ib;
   if (!FileIdentity(a, &ia) || !FileIdentity(b, &ib)) return false;
   return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&

@@ -25,7 +25,12 @@ int ReadSetting(const char* key, const char* defaultValue, char* buffer, unsigne
   if (std::string(key) == "SongFadeMs") given = source.fadeMs;
   if (given) return static_cast<int>(CopyTextCut(buffer, size, std::to_string(*given).c_str()));
   if (!source.profile) return static_cast<int>(CopyTextCut(buffer, size, defaultValue));
-  return ReadProfileString(*source.profile, kIniSection, key, defaultValue, buffer, size);
+  int n = ReadProfileString(*source.profile, kIniSection, key, defaultValue, buffer, size);
+  if (std::string(key).compare(0, 8, "PDXPath_") != 0) return n;
+  // A folder the separator does not fit is left as it is: the module leaves it out.
+  std::string folder = FolderForSearch(buffer);
+  if (folder.size() >= size) return n;
+  return static_cast<int>(CopyTextCut(buffer, size, folder.c_str()));
 }
 
 }  // namespace

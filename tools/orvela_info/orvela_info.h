@@ -45,6 +45,11 @@ struct InfoSettings {
 // false when the INI file cannot be read.
 bool BuildInfoConfiguration(const InfoSettings& settings, Configuration* configuration);
 
+// The system's half (search_folder_posix.cpp, search_folder_win32.cpp): a PDXPath_n
+// folder of the INI file as the system's file functions take it once the module has
+// ended it with its separator.
+std::string FolderForSearch(const std::string& folder);
+
 // GetFileInfo on path as a freshly loaded module with this configuration answers it (an
 // NSF file shows its first song, whatever song was current before), with the bank the
 // configuration's search finds and the song count.

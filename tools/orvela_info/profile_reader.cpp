@@ -1,8 +1,10 @@
 #include "profile_reader.h"
 
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
+
+#include "unicode_title.h"
 
 namespace orvela::tools {
 
@@ -34,10 +36,21 @@ bool EqualIgnoringCase(const std::string& a, const char* b) {
 
 }  // namespace
 
-Profile ParseProfile(const std::string& text) {
+Profile ParseProfile(const std::string& file) {
   Profile profile;
   profile.sections.push_back(ProfileSection{});  // the nameless one
-  size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  std::string text = file;
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    text = SystemTextFromUtf16(Utf16FromUtf8(file.substr(3)));
+  } else if (text.compare(0, 2, "\xFF\xFE") == 0) {
+    std::u16string units;
+    for (size_t i = 2; i + 1 < file.size(); i += 2) {
+      units += static_cast<char16_t>(static_cast<unsigned char>(file[i]) |
+                                     static_cast<unsigned char>(file[i + 1]) << 8);
+    }
+    text = SystemTextFromUtf16(units);
+  }
+  size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
@@ -47,7 +60,7 @@ Profile ParseProfile(const std::string& text) {
     if (line[0] == '[') {
       size_t close = line.rfind(']');
       if (close != std::string::npos) {
-        profile.sections.push_back(ProfileSection{line.substr(1, close - 1), {}});
+        profile.sections.push_back(ProfileSection{Trimmed(line.substr(1, close - 1)), {}});
         continue;
       }
       // No closing bracket: an ordinary line.
@@ -67,10 +80,16 @@ Profile ParseProfile(const std::string& text) {
 }
 
 bool LoadProfile(const std::string& path, Profile* profile) {
-  std::ifstream in(path, std::ios::binary);
+  // Plain C reads: a folder opens natively and only its reads fail, which a stream
+  // buffer would throw for.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
+                                                      &std::fclose);
   if (!in) return false;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  std::string text;
+  char chunk[4096];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) text.append(chunk, got);
+  if (std::ferror(in.get())) return false;
   *profile = ParseProfile(text);
   return true;
 }

@@ -47,20 +47,6 @@ std::string MinutesAndSeconds(int lengthMs) {
   return text;
 }
 
-std::string EscapeControlBytes(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", c);
-      out += escape;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 std::string TitleAsUtf8(const FileReport& report) {
   if (report.unicodeTitle) return Utf8FromUtf16(*report.unicodeTitle);
   if (report.title == "(" + report.path.bytes + ")") return "(" + report.path.utf8 + ")";

@@ -3,19 +3,13 @@
 #pragma once
 #include <string>
 
+#include "line_text.h"
 #include "orvela_info.h"
 
 namespace orvela::tools {
 
 // "m:ss": whole minutes (any number of them) and seconds, the milliseconds cut off.
 std::string MinutesAndSeconds(int lengthMs);
-
-// Every byte below 0x20 and 0x7F as \xHH (two capital hex digits), so that whatever a
-// title or name holds, one file stays one line. No byte of a double-byte character is
-// such a byte (trail bytes start at 0x40 and skip 0x7F), so characters stay whole, a
-// trail byte 0x5C included; a backslash itself stands as it is, so Windows paths read
-// as paths.
-std::string EscapeControlBytes(const std::string& text);
 
 // The title as UTF-8. The module's default title is the path in parentheses, and a
 // path is in the system's own encoding, not in code page 932 like the formats' texts.

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "command_line.h"
@@ -52,6 +53,11 @@ StandinDriver Driver;  // the one driver of this process
   CloseSharedArea(&Driver.area);
   DestroyDriverWindow();
   if (Driver.mutex) CloseHandle(Driver.mutex);
+  int32_t linger = Driver.core.options.faults.lingerExitMs;
+  if (linger > 0 && std::strcmp(reason, "command") == 0) {
+    LogEvent(EventLine("lingering").Int("ms", linger));
+    Sleep(static_cast<DWORD>(linger));
+  }
   CloseEventLog();
   ExitProcess(code);
 }

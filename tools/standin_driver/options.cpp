@@ -48,6 +48,10 @@ bool ApplyFault(DriverFaults* faults, const std::string& fault) {
     faults->slowExitMs = value;
     return true;
   }
+  if (FaultArgument(fault, "lingerexit", -1, &value) && value >= 0) {
+    faults->lingerExitMs = value;
+    return true;
+  }
   if (FaultArgument(fault, "noarea", -1, &value) && value >= 0) {
     faults->noAreaMs = value;
     return true;

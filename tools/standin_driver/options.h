@@ -27,6 +27,9 @@ struct DriverFaults {
   // After answering an exit request it stays this long more, mutex and all, before it
   // ends: a driver slow to shut down.
   int32_t slowExitMs = 0;
+  // At an end asked for by an exit request, once its mutex and area are given up, the
+  // process stays this long more: a driver still cleaning up (closing its sound device).
+  int32_t lingerExitMs = 0;
 };
 
 struct DriverOptions {

@@ -1,0 +1,13 @@
+// Windows only: the ANSI form of a UTF-16 text, for paths the system's ANSI functions
+// and the driver's command line take.
+#pragma once
+#include <cstddef>
+
+namespace orvela {
+
+// The ANSI form of text into out (size bytes with the NUL), only when it turns back into
+// exactly that text: no character replaced by '?' or by a look-alike. False otherwise,
+// and when it does not fit.
+bool ExactAnsiForm(const wchar_t* text, char* out, size_t size);
+
+}  // namespace orvela
