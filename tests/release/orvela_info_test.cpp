@@ -165,13 +165,16 @@ std::vector<InfoCase> EveryFormat() {
 class OrvelaInfoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // As the program's main sets it: native names are UTF-8.
+    // As the program's main sets it: native names are UTF-8, matched as Windows
+    // matches them.
     SetLeadByteCodePage(0);
+    SetFileNamesIgnoreCase(true);
     CurrentSongNumber = 4;
     scratch_ = folder_.Path();
   }
   void TearDown() override {
     CurrentSongNumber = 1;
+    SetFileNamesIgnoreCase(false);
   }
 
   std::string Write(const std::string& name, const InfoBytes& bytes) {
@@ -539,6 +542,14 @@ TEST_F(OrvelaInfoTest, BanksAreFoundWhereThePlaybackFindsThem) {
   WriteFileBytes(songs + "near.PDX", BytesOf("bank"));  // the name with ".PDX" appended
   WriteFileBytes(banks + "bank.PDX", BytesOf("bank"));
   WriteFileBytes(later + "bank", BytesOf("bank"));       // the name as the song gives it
+  // Names that differ from the song's only in case, as collections hold them: Windows,
+  // where the player runs, matches them.
+  std::string cased = songs + "cased.mdx";
+  WriteFileBytes(cased, MdxFileNaming("Cased\r\n", "cased"));
+  WriteFileBytes(songs + "CASED.PDX", BytesOf("bank"));
+  std::string lower = songs + "lower.mdx";
+  WriteFileBytes(lower, MdxFileNaming("Lower\r\n", "LOWER.PDX"));
+  WriteFileBytes(songs + "lower.pdx", BytesOf("bank"));
 
   std::string ini = scratch_ + "banks.ini";
   std::string iniLater = scratch_ + "later.ini";
@@ -560,6 +571,8 @@ TEST_F(OrvelaInfoTest, BanksAreFoundWhereThePlaybackFindsThem) {
     std::string last;
   } cases[] = {
       {"beside the song", {}, beside, "", "pdx=near found"},
+      {"beside the song, named in capitals", {}, cased, "", "pdx=cased found"},
+      {"beside the song, named in small letters", {}, lower, "", "pdx=LOWER.PDX found"},
       {"in no folder the search knows", {}, mdx, "", "pdx=bank missing"},
       {"in PDXPath_0", {"--ini", ini}, mdx, "", "pdx=bank found"},
       {"an MDC song's bank in PDXPath_0", {"--ini", ini}, mdc, "", "pdx=bank found"},
@@ -593,6 +606,9 @@ TEST_F(OrvelaInfoTest, BanksAreFoundWhereThePlaybackFindsThem) {
               run.out.find("\"pdx\":\"" + bank + "\",\"pdx_found\":" + (found ? "true" : "false")))
         << c.name << ": " << run.out;
   }
+  // The program itself matches names so.
+  ProgramRun program = RunProgram({cased});
+  EXPECT_EQ("5:00\t300000\tCased\t" + cased + "\tpdx=cased found\n", program.out) << program.err;
   // A song that names no bank has no last column, and null in JSON.
   std::string plain = Write("plain.mdx", MdxTitleFile("Plain\r\n"));
   EXPECT_EQ("5:00\t300000\tPlain\t" + plain + "\t\n", Run({plain}).out);

@@ -17,5 +17,8 @@ int main(int argc, char** argv) {
   // Native file names are UTF-8, where no byte of a multi-byte character is a '.' or
   // a '/': the name is scanned byte by byte. (The Windows build asks the system.)
   orvela::SetLeadByteCodePage(0);
+  // Banks and songs are found as the player finds them on Windows, whatever the case
+  // of their names.
+  orvela::SetFileNamesIgnoreCase(true);
   return orvela::tools::RunOrvelaInfo(arguments, stdout, stderr);
 }
