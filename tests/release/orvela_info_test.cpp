@@ -972,16 +972,32 @@ TEST_F(OrvelaInfoTest, BothToolsPrintTheProjectVersion) {
 #else
   const char* textLineEnd = "\n";
 #endif
+  // --version among other arguments too, as --help: the usage lists it as an option.
   const struct {
     const char* tool;
     const char* lineEnd;
-  } cases[] = {{"orvela-info", "\n"}, {"mdc2mdx", textLineEnd}};
+    std::vector<std::string> args;
+  } cases[] = {
+      {"orvela-info", "\n", {"--version"}},
+      {"orvela-info", "\n", {"--version", "song.mdx"}},
+      {"orvela-info", "\n", {"--json", "--loops", "2", "--version"}},
+      {"mdc2mdx", textLineEnd, {"--version"}},
+      {"mdc2mdx", textLineEnd, {"--force", "--version", "song.mdc"}},
+  };
   for (const auto& c : cases) {
-    ProgramRun program = RunBuiltProgram(c.tool, {"--version"}, scratch_);
+    ProgramRun program = RunBuiltProgram(c.tool, c.args, scratch_);
     ASSERT_TRUE(program.started) << c.tool;
-    EXPECT_EQ(0, program.exitCode) << c.tool;
+    EXPECT_EQ(0, program.exitCode) << c.tool << " " << c.args.back();
     EXPECT_EQ(std::string(c.tool) + " " + ORVELA_VERSION + c.lineEnd, program.out);
+    EXPECT_EQ("", program.err) << c.tool << " " << c.args.back();
   }
+  // After "--", or as an option's value, it is a name.
+  ProgramRun named = RunBuiltProgram("orvela-info", {"--", "--version"}, scratch_);
+  EXPECT_EQ(1, named.exitCode);
+  EXPECT_EQ("5:00\t300000\t(--version)\t--version\t\n", named.out);
+  ProgramRun ini = RunBuiltProgram("orvela-info", {"--ini", "--version", "song.mdx"}, scratch_);
+  EXPECT_EQ(2, ini.exitCode);
+  EXPECT_EQ("orvela-info: --version: cannot be read\n", ini.err);
 }
 
 }  // namespace
