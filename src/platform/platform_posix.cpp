@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "platform/platform.h"
@@ -27,16 +28,16 @@ std::string NameIgnoringCase(const char* path) {
   std::string folder = slash ? std::string(path, static_cast<size_t>(slash - path) + 1) : "";
   const char* name = slash ? slash + 1 : path;
   if (*name == '\0') return "";
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
+                                          &::closedir);
   if (!dir) return "";
   std::string best;
-  while (const dirent* entry = ::readdir(dir)) {
+  while (const dirent* entry = ::readdir(dir.get())) {
     if (::strcasecmp(entry->d_name, name) == 0 &&
         (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0)) {
       best = entry->d_name;
     }
   }
-  ::closedir(dir);
   return best.empty() ? "" : folder + best;
 }
 }  // namespace
