@@ -290,15 +290,20 @@ TEST(LifetimeLoad, FileInfoFromFourThreadsAnswersAsAloneWhileSongsPlayPauseAndSe
     // Every format but NSF, whose song number the NSF titles show.
     static const int kPlayed[] = {0, 1, 2, 3, 4, 6};
     const std::string& song = setup.songs[kPlayed[round % 6]].path;
+    long ends = EndNotices();
     ASSERT_TRUE(PlayUntilPlaying(song)) << "round " << round;
+    // On a busy machine the song of 120 ms may end before the pause reaches the driver:
+    // the playback is over then, with its notice, and nothing resumes it.
+    auto ended = [&] { return EndNotices() > ends; };
     module->Pause();
-    EXPECT_TRUE(PumpLifetimeHostUntil([&] { return module->IsPaused() == 1; }, kLifetimeEventBoundMs));
+    EXPECT_TRUE(PumpLifetimeHostUntil([&] { return module->IsPaused() == 1 || ended(); },
+                                      kLifetimeEventBoundMs));
     module->SetOutputTime(40);
     PumpLifetimeHost(30);
     module->UnPause();
-    EXPECT_TRUE(PumpLifetimeHostUntil([&] { return module->IsPaused() == 0; }, kLifetimeEventBoundMs));
-    long ends = EndNotices();
-    EXPECT_TRUE(PumpLifetimeHostUntil([&] { return EndNotices() > ends; }, kLifetimeEventBoundMs));
+    EXPECT_TRUE(PumpLifetimeHostUntil([&] { return module->IsPaused() == 0 || ended(); },
+                                      kLifetimeEventBoundMs));
+    EXPECT_TRUE(PumpLifetimeHostUntil(ended, kLifetimeEventBoundMs)) << "round " << round;
     StopPlayback();
     ++CyclesHeld;
   }
