@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/protocol.h"
 #include "support/prepare_fixtures.h"
+#include "support/win32/driver_facts.h"
 #include "support/win32/standin_area_client.h"
 #include "support/win32/standin_driver_control.h"
 #include "support/win32/standin_events.h"
@@ -19,7 +19,9 @@
 namespace orvela::test {
 namespace {
 
-namespace protocol = orvela::driver;
+// The driver's side as the driver has it, so the stand-in is held to that and not to the
+// module's copy.
+namespace protocol = orvela::test::mdxdrv;
 
 constexpr unsigned kBound = 10000;
 using Values = std::vector<int32_t>;
