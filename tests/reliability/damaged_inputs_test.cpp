@@ -148,6 +148,17 @@ TEST_F(BadInput, StartFromFilesTheReadersAccept) {
   EXPECT_EQ(2, CurrentSong());
   EXPECT_EQ(5, SongCount);
 
+  // With song lengths on, the length walker times the songs the corpora start from.
+  const std::pair<const char*, const Bytes*> timed[] = {
+      {"song.mdx", &f.timedSong}, {"song.mdx", &f.timedPackedSong}, {"song.mdc", &f.mdcHandMade}};
+  for (const auto& song : timed) {
+    int computed = 0;
+    DescribeFile(test::kLengthsOn, workspace_.Put(song.first, *song.second).c_str(), nullptr,
+                 &computed);
+    EXPECT_NE(kDefaultLengthMs, computed) << song.first;
+    EXPECT_GT(computed, 0) << song.first;
+  }
+
   char title[kTitleSize];
   int length = 0;
   DescribeFile(test::kLengthsOff, workspace_.Put("song.spc", f.spc).c_str(), title, &length);
