@@ -191,6 +191,15 @@ TEST_P(LifetimeAreaFaults, ModuleGivesTheAreaBackAndPlaysAgainWithTheNextDriver)
       kLifetimeEventBoundMs);
   EXPECT_EQ("", problem);
 
+  // The same module, not loaded anew, plays again once the driver behaves: nothing of
+  // the fault stays with it. Then Quit meets the faulty driver once more.
+  driver.Stop();
+  StopStandinDriversByWindow();
+  ExpectRecoveredPlay(setup, DriverStartPids(setup.log).size());
+  StopStandinDriversByWindow();
+  ASSERT_TRUE(driver.Start({setup.log, fault.options, "/A2", ""}));
+  ASSERT_TRUE(driver.WaitReady());
+
   DWORD quitStart = GetTickCount();
   ASSERT_TRUE(Bounded(&QuitLifetimeModule)) << "Quit returns";
   RecordProperty("quit_ms", static_cast<int>(GetTickCount() - quitStart));
