@@ -149,6 +149,24 @@ TEST_F(StandinDriverTest, AnswersEveryCommandWithItsReplyLayoutAndLogsIt) {
   EXPECT_EQ(exits[0].Get("reason"), "command");
 }
 
+// A value a client leaves out must not read as the 0 that the reply before it left
+// there: marking the message unwritten once each reply has been taken, the driver reads
+// what no request wrote as a pattern, and logs it as such.
+TEST_F(StandinDriverTest, WhatARequestLeavesUnwrittenReadsAsNoValue) {
+  constexpr int32_t kUnwritten = static_cast<int32_t>(0xA5A5A5A5);
+  Start("--duration=60000 --mark-unwritten=1");
+  // Each reply has a status of 0 where the next request's closing value goes.
+  EXPECT_EQ(State(-1).reply, (Values{1, 8, 0, 2}));  // no song: stopped
+  StandinExchange shortSeek =
+      ExchangeWithStandin(StandinRequest().Value(protocol::kPositionCommand).Value(1001), 4);
+  EXPECT_TRUE(shortSeek.answered);
+  EXPECT_EQ(Position(0).reply[1], 8);
+  std::vector<StandinEvent> requests = Events("request");
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(EventValues(requests[1]), (std::vector<long long>{1001, kUnwritten}));
+  EXPECT_EQ(EventValues(requests[2]), (std::vector<long long>{0, 0}));
+}
+
 TEST_F(StandinDriverTest, TakesCommandLinesApartAndChecksTheSongsTheyName) {
   std::string banks = dir_.Directory("bank dir");  // /U is not quoted: a blank must survive
   WriteFileBytes(banks + "inbank.pdx", PdxBank(1, 16));

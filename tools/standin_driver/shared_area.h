@@ -18,6 +18,11 @@ void CloseSharedArea(SharedAreaView* area);
 // lock -1, bytes 4 to 63 at 0 (every slot free), the generation, request 0.
 void InitialiseSharedArea(const SharedAreaView& area, uint32_t generation);
 
+// Fills the message's bytes up to the end of the clients' part with kUnwrittenByte,
+// so that what the next request leaves out does not read as a value.
+constexpr uint8_t kUnwrittenByte = 0xA5;
+void MarkMessageUnwritten(const SharedAreaView& area);
+
 int32_t ReadRequestWord(const SharedAreaView& area);
 void StoreRequestWord(const SharedAreaView& area, int32_t value);
 int32_t ReadLockWord(const SharedAreaView& area);

@@ -44,6 +44,13 @@ void InitialiseSharedArea(const SharedAreaView& area, uint32_t generation) {
   InterlockedExchange(Word(area, mdxdrv::kLockOffset), -1);
 }
 
+void MarkMessageUnwritten(const SharedAreaView& area) {
+  uint32_t end = area.size < mdxdrv::kClientPartEnd ? area.size : mdxdrv::kClientPartEnd;
+  if (mdxdrv::kMessageOffset < end) {
+    std::memset(area.bytes + mdxdrv::kMessageOffset, kUnwrittenByte, end - mdxdrv::kMessageOffset);
+  }
+}
+
 int32_t ReadRequestWord(const SharedAreaView& area) {
   LONG value = *Word(area, mdxdrv::kRequestOffset);
   MemoryBarrier();  // the message is read only after the word that announced it
