@@ -448,6 +448,15 @@ TEST_F(StandinDriverTest, AreaSizeMakesASmallerArea) {
   ASSERT_EQ(areas.size(), 1u);
   EXPECT_EQ(areas[0].Int("size"), 800);
   EXPECT_EQ(State(-1).reply, (Values{1, 8, 0, 2}));
+  // Smaller in truth, not only in name: a client that maps the 888 bytes its requests
+  // may need is refused, as the system refuses any view larger than its mapping (an
+  // area in the paging file would be given a whole page).
+  HANDLE mapping = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, protocol::kAreaName);
+  ASSERT_NE(mapping, nullptr);
+  void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, protocol::kMinAreaSize);
+  EXPECT_EQ(view, nullptr) << "a view of 888 bytes of an area of 800";
+  if (view) UnmapViewOfFile(view);
+  CloseHandle(mapping);
 }
 
 }  // namespace

@@ -9,9 +9,13 @@ struct SharedAreaView {
   void* mapping = nullptr;
   uint8_t* bytes = nullptr;
   uint32_t size = 0;
+  void* backing = nullptr;  // the file behind an area smaller than the clients' part
 };
 
-// Creates and maps the named area of size bytes; false when the system refuses.
+// Creates and maps the named area of size bytes; false when the system refuses. An area
+// smaller than the clients' part (888 bytes) lies in a temporary file of exactly that
+// size: one in the paging file is given a whole page, and a client's larger view of it
+// would then be granted, where the system refuses a view larger than a file's mapping.
 bool CreateSharedArea(SharedAreaView* area, uint32_t size);
 void CloseSharedArea(SharedAreaView* area);
 
