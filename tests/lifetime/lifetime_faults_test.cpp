@@ -110,7 +110,7 @@ TEST(LifetimeFaults, DriverKilledInTheMiddleOfASongEndsThePlaybackAndTheNextPlay
 struct AreaFault {
   const char* name;
   const char* options;   // the stand-in's fault
-  bool takesRequests;    // the module's first request reaches it (it logs one)
+  bool takesRequests;    // the module's first request reaches it (it logs one); else none does
   bool hangs;            // it never answers: the test stops the playback itself
   bool slotsTaken;       // it keeps slots 8 to 31 taken
   const char* sign;      // a log line showing the fault struck ("name key=value"), or ""
@@ -179,6 +179,10 @@ TEST_P(LifetimeAreaFaults, ModuleGivesTheAreaBackAndPlaysAgainWithTheNextDriver)
   }
   // A playback the host stopped is told nothing, however long the driver kept it.
   EXPECT_EQ(ends + (fault.hangs ? 0 : 1), EndNotices());
+  // Nothing reaches a driver whose lock, slots or area the module cannot have.
+  if (!fault.takesRequests) {
+    EXPECT_EQ(0u, EventsNamed(ReadStandinLog(setup.log), "request").size());
+  }
 
   // Everything the module took is back once the driver behaves: the lock (after a
   // driver that held it let go), its slot, the request word.
