@@ -68,6 +68,31 @@ TEST_F(StandinHostFolderTest, TakesTheOfferedFilesOfEveryFolderBelowInNameOrder)
                              }));
 }
 
+// Under code page 932 a character's second byte may be an ASCII letter's byte (0x61 to
+// 0x7A): it is part of that character, not a letter to fold. Folded, the full-width B
+// (0x82 0x61) went before the full-width A (0x82 0x60) and the katakana "di" (0x83 0x61)
+// before "i" (0x83 0x43).
+TEST_F(StandinHostFolderTest, JapaneseNamesKeepTheirOrder) {
+  ASSERT_EQ(932u, GetACP()) << "this case needs code page 932";
+  const std::string fullWidthA = "\x82\x60", fullWidthB = "\x82\x61";
+  const std::string kanaI = "\x83\x43", kanaDi = "\x83\x61";
+  Make({"songs\\", "songs\\" + kanaDi + "_100.fake", "songs\\" + fullWidthB + "_100.fake",
+        "songs\\B_100.fake", "songs\\" + kanaI + "_100.fake", "songs\\a_100.fake",
+        "songs\\" + fullWidthA + "_100.fake"});
+  StandinHostRun run =
+      RunHostWithFakeModule("--no-autoplay " + Quoted("--dir=" + dir_.Path() + "songs"), {});
+  SCOPED_TRACE(run.output);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(EntryPaths(run), (std::vector<std::string>{
+                                 "songs\\a_100.fake",
+                                 "songs\\B_100.fake",
+                                 "songs\\" + fullWidthA + "_100.fake",
+                                 "songs\\" + fullWidthB + "_100.fake",
+                                 "songs\\" + kanaI + "_100.fake",
+                                 "songs\\" + kanaDi + "_100.fake",
+                             }));
+}
+
 TEST_F(StandinHostFolderTest, AFolderEndingInASeparatorReadsTheSame) {
   Make({"songs\\", "songs\\a_100.fake", "songs\\sub\\", "songs\\sub\\b_100.sng"});
   // A backslash before the closing quote is doubled, or it would escape the quote.

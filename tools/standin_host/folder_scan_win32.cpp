@@ -50,8 +50,15 @@ bool ReadFolder(const std::string& folder, FolderNames names, std::vector<Folder
     read = ReadEntries(search, &found, &FindNextFileA,
                        [](const WIN32_FIND_DATAA& f) { return std::string(f.cFileName); }, entries);
   }
+  // ANSI names are in the system's code page; UTF-8 has no letter bytes inside a character.
+  bool (*isLeadByte)(unsigned char) = nullptr;
+  if (names == FolderNames::Ansi) {
+    isLeadByte = [](unsigned char c) { return IsDBCSLeadByte(c) != FALSE; };
+  }
   std::sort(entries->begin(), entries->end(),
-            [](const FolderEntry& a, const FolderEntry& b) { return NameBefore(a.name, b.name); });
+            [isLeadByte](const FolderEntry& a, const FolderEntry& b) {
+              return NameBefore(a.name, b.name, isLeadByte);
+            });
   return read;
 }
 
