@@ -93,6 +93,75 @@ TEST_F(StandinHostFolderTest, JapaneseNamesKeepTheirOrder) {
                              }));
 }
 
+// A symbolic link made by the system's own ln, which Wine runs as it runs a Windows
+// program (its own CreateSymbolicLink makes nothing); the link is named relative to
+// folder. False when there is no ln to run or no link came.
+bool MakeUnixLink(const std::string& folder, const std::string& target, const std::string& name) {
+  std::string command = "ln -s " + target + " " + name;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA("Z:\\bin\\ln", &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.c_str(), &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  for (int i = 0; i < 500; ++i) {
+    DWORD attributes = GetFileAttributesA((folder + name).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      return true;
+    }
+    Sleep(10);
+  }
+  return false;
+}
+
+void RemoveUnixLink(const std::string& folder, const std::string& name) {
+  std::string command = "rm -f " + name;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA("Z:\\bin\\rm", &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.c_str(), &startup, &process)) {
+    return;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  for (int i = 0; i < 500 && GetFileAttributesA((folder + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+       ++i) {
+    Sleep(10);
+  }
+}
+
+// A collection on Linux may hold a link back up; each of its files stays one entry
+// (before, a link to its own folder was followed 32 deep and listed every file 33 times,
+// and two such links made the scan endless). A link to another folder is still followed.
+TEST_F(StandinHostFolderTest, AFolderLinkedIntoItselfIsReadOnce) {
+  Make({"songs\\", "songs\\a_100.fake", "songs\\sub\\", "songs\\sub\\b_100.fake", "other\\",
+        "other\\c_100.fake"});
+  const std::string songs = dir_.Path() + "songs\\";
+  const std::string sub = songs + "sub\\";
+  struct Link {
+    std::string folder, target, name;
+  };
+  const std::vector<Link> links = {
+      {songs, ".", "self"}, {sub, "..", "up"}, {sub, ".", "again"}, {songs, "../other", "more"}};
+  for (const Link& link : links) {
+    if (!MakeUnixLink(link.folder, link.target, link.name)) {
+      for (const Link& made : links) RemoveUnixLink(made.folder, made.name);
+      GTEST_SKIP() << "no symbolic link could be made here";
+    }
+  }
+  StandinHostRun run = RunHostWithFakeModule("--no-autoplay " + Quoted("--dir=" + dir_.Path() + "songs"), {});
+  for (const Link& link : links) RemoveUnixLink(link.folder, link.name);
+  SCOPED_TRACE(run.output);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(EntryPaths(run), (std::vector<std::string>{"songs\\a_100.fake",
+                                                       "songs\\more\\c_100.fake",
+                                                       "songs\\sub\\b_100.fake"}));
+}
+
 TEST_F(StandinHostFolderTest, AFolderEndingInASeparatorReadsTheSame) {
   Make({"songs\\", "songs\\a_100.fake", "songs\\sub\\", "songs\\sub\\b_100.sng"});
   // A backslash before the closing quote is doubled, or it would escape the quote.
