@@ -93,45 +93,37 @@ TEST_F(StandinHostFolderTest, JapaneseNamesKeepTheirOrder) {
                              }));
 }
 
-// A symbolic link made by the system's own ln, which Wine runs as it runs a Windows
-// program (its own CreateSymbolicLink makes nothing); the link is named relative to
-// folder. False when there is no ln to run or no link came.
-bool MakeUnixLink(const std::string& folder, const std::string& target, const std::string& name) {
-  std::string command = "ln -s " + target + " " + name;
+// Runs a program of the system (not a Windows one) in folder, as Wine runs it for a
+// Windows program, and waits, bounded, until the path at folder + name is there or gone
+// as wanted. False when it cannot be run or that did not happen.
+bool RunSystemTool(const char* program, std::string command, const std::string& folder,
+                   const std::string& name, bool wantThere) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessA("Z:\\bin\\ln", &command[0], nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.c_str(), &startup, &process)) {
+  if (!CreateProcessA(program, &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                      &startup, &process)) {
     return false;
   }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   for (int i = 0; i < 500; ++i) {
     DWORD attributes = GetFileAttributesA((folder + name).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-      return true;
-    }
+    bool there = attributes != INVALID_FILE_ATTRIBUTES;
+    if (there == wantThere) return !there || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     Sleep(10);
   }
   return false;
 }
 
+// A symbolic link named relative to folder, made by the system's ln (Wine's own
+// CreateSymbolicLink makes nothing).
+bool MakeUnixLink(const std::string& folder, const std::string& target, const std::string& name) {
+  return RunSystemTool("Z:\\bin\\ln", "ln -s " + target + " " + name, folder, name, true);
+}
+
 void RemoveUnixLink(const std::string& folder, const std::string& name) {
-  std::string command = "rm -f " + name;
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessA("Z:\\bin\\rm", &command[0], nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.c_str(), &startup, &process)) {
-    return;
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  for (int i = 0; i < 500 && GetFileAttributesA((folder + name).c_str()) != INVALID_FILE_ATTRIBUTES;
-       ++i) {
-    Sleep(10);
-  }
+  RunSystemTool("Z:\\bin\\rm", "rm -f " + name, folder, name, false);
 }
 
 // A collection on Linux may hold a link back up; each of its files stays one entry
