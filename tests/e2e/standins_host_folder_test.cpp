@@ -93,6 +93,27 @@ TEST_F(StandinHostFolderTest, JapaneseNamesKeepTheirOrder) {
                              }));
 }
 
+// A folder named with a last character whose second byte is 0x5C (ソ, 表) has no
+// separator at its end: its files are read, not those beside it whose names begin so.
+TEST_F(StandinHostFolderTest, AFolderEndingInATrailByte0x5CIsReadWhole) {
+  ASSERT_EQ(932u, GetACP()) << "this case needs code page 932";
+  const std::string so = "\x83\x5C", hyou = "\x95\x5C";
+  for (const std::string& last : {so, hyou}) {
+    SCOPED_TRACE(last);
+    const std::string folder = "jis" + last;
+    // Through the ANSI entry, so that the name is the code page's.
+    ASSERT_TRUE(CreateDirectoryA((dir_ / folder).c_str(), nullptr));
+    Make({folder + "\\x_100.fake", folder + "x_100.fake"});
+    // Unquoted, so that no quote follows the 0x5C (the path has no blank).
+    StandinHostRun run =
+        RunHostWithFakeModule("--no-autoplay --dir=" + dir_.Path() + folder, {});
+    SCOPED_TRACE(run.output);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(EntryPaths(run), (std::vector<std::string>{folder + "\\x_100.fake"}));
+  }
+}
+
 // Runs a program of the system (not a Windows one) in folder, as Wine runs it for a
 // Windows program, and waits, bounded, until the path at folder + name is there or gone
 // as wanted. False when it cannot be run or that did not happen.

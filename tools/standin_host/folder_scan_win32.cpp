@@ -44,8 +44,19 @@ struct FolderEntry {
   bool folder;
 };
 
-std::string WithSeparator(const std::string& folder) {
-  if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) return folder;
+// An ANSI name's last byte may be the second byte of a double-byte character (0x5C in
+// ソ or 表), which is no separator; UTF-8 has no such bytes.
+std::string WithSeparator(const std::string& folder, FolderNames names) {
+  char last = '\0';
+  for (size_t i = 0; i < folder.size(); ++i) {
+    last = folder[i];
+    if (names == FolderNames::Ansi && IsDBCSLeadByte(static_cast<BYTE>(folder[i])) &&
+        i + 1 < folder.size()) {
+      last = '\0';
+      ++i;
+    }
+  }
+  if (last == '\\' || last == '/') return folder;
   return folder + "\\";
 }
 
@@ -120,7 +131,7 @@ bool CollectFolder(const std::string& folder, const std::vector<std::string>& ex
                                                 : GetFileAttributesA(folder.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
   std::vector<FolderId> within;
-  return Collect(WithSeparator(folder), extensions, 0, &within, names, files);
+  return Collect(WithSeparator(folder, names), extensions, 0, &within, names, files);
 }
 
 bool AddFolders(const std::vector<std::string>& folders, const char* fileTypes,
