@@ -102,19 +102,23 @@ void PlaybackThread(DriverPlayer* player) {
   player->driverSession.stopWord =
       stopAsked || player->driverSession.driverSilent ? nullptr : &StopWord;
   // Stop returns now; this thread stays, detached from it, to halt the driver with halt.
-  // Only Quit ends its waits from then on.
-  auto stayDetached = [player](auto halt) {
+  // Only Quit ends its waits from then on, and a newer playback those of its halts.
+  auto stayDetached = [player](int replyPauseCap, auto halt) {
     player->driverSession.stopWord = &QuitWord;
-    player->driverSession.replyPauseCap = kStoppingPauseLimit;
+    player->driverSession.replyPauseCap = replyPauseCap;
     Finish();
     halt();
     std::free(player);
+  };
+  auto haltAfterOwedReply = [&] {
+    long starts = StartsSoFar;
+    stayDetached(0, [player, starts] { HaltAfterOwedReply(player, starts); });
   };
   if (stopAsked && DriverOwesReply() && AdoptOwedReply(&player->driverSession)) {
     // The driver is busy with a request of this playback (a song being handed over)
     // and will answer it later: then it would play on after Stop. Halted once the
     // answer has come; the next playback may take that answer first.
-    stayDetached([player] { HaltAfterOwedReply(player); });
+    haltAfterOwedReply();
     return;
   }
   const DriverSession& session = player->driverSession;
@@ -125,7 +129,7 @@ void PlaybackThread(DriverPlayer* player) {
     // opening its area: it has a song from its command line and would play it once
     // ready. Halted then.
     long starts = StartsSoFar;
-    stayDetached([player, starts] { HaltWhenAreaOpens(player, starts); });
+    stayDetached(kStoppingPauseLimit, [player, starts] { HaltWhenAreaOpens(player, starts); });
     return;
   }
   if (stopAsked) player->driverSession.replyPauseCap = kStoppingPauseLimit;
@@ -138,6 +142,13 @@ void PlaybackThread(DriverPlayer* player) {
   }
   uint32_t reason = player->driverSession.launchError;
   player->ops.Halt(player);
+  if (stopAsked && OwedReplyIsFor(&player->driverSession)) {
+    // The halt went unanswered within the brief wait a Stop allows it: the driver is
+    // slow or silent. One that is slow with every answer does not carry out a request
+    // taken back, and would play on after Stop: the halt is made sure of afterwards.
+    haltAfterOwedReply();
+    return;
+  }
   player->ops.Destroy(player);
   // A driver that cannot be started is no song that ended: the host is not told to move
   // on, the user is told why instead (below).

@@ -17,6 +17,7 @@
 #include "support/info_fixtures.h"
 #include "support/prepare_fixtures.h"
 #include "support/win32/e2e_play.h"
+#include "support/win32/standin_area_client.h"
 #include "support/win32/standin_driver_control.h"
 
 namespace orvela::test {
@@ -44,6 +45,7 @@ enum class Act {
   kPause,
   kSeek,         // to 20 s
   kStopAtEnd,    // Stop while the song that ended by itself is being halted
+  kStopThenPlay,  // Stop, then Play of the next entry once the driver is being halted
 };
 
 bool IsLate(Fault fault) { return fault == Fault::kLateHandOver || fault == Fault::kLateBeyondBound; }
@@ -184,6 +186,7 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
   std::string asked = EnterFault();
   ASSERT_FALSE(HasFailure());
   const int passesBefore = module_->SetInfoCalls();
+  const size_t logBeforeAct = Log().size();
 
   switch (c.act) {
     case Act::kNothing:
@@ -191,7 +194,8 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
     case Act::kStop:
     case Act::kNext:
     case Act::kNextStop:
-    case Act::kClose: {
+    case Act::kClose:
+    case Act::kStopThenPlay: {
       Record().Stop();
       // Stop returned while the driver was still busy: its late answer is yet to come.
       if (IsLate(c.fault)) {
@@ -199,6 +203,12 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
       }
       if (c.act == Act::kNext || c.act == Act::kNextStop) {
         EXPECT_EQ(0, Record().Play(third_.c_str())) << "Next is not refused";
+        asked = third_;
+      }
+      if (c.act == Act::kStopThenPlay) {
+        ASSERT_TRUE(WaitForLog(
+            [&](const std::vector<StandinEvent>& e) { return HaltAfter(e, logBeforeAct); }));
+        EXPECT_EQ(0, Record().Play(third_.c_str()));
         asked = third_;
       }
       if (c.act == Act::kNextStop) {
@@ -277,8 +287,26 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
         log = Log();
         EXPECT_EQ(1u, CountEvents(log, "start"));
         break;
-      case Fault::kNeverAnswers:
       case Fault::kSlowReplies:
+        if (c.act == Act::kStop) {
+          ASSERT_TRUE(WaitForLog([&](const std::vector<StandinEvent>& e) { return HaltAfter(e, logBeforeAct); },
+                                 &log))
+              << "the slow driver is sent a halt";
+          // Asked once the module has let go of the area (its halt holds it until the
+          // answer): the driver has carried the halt out.
+          StandinExchange state;
+          ASSERT_TRUE(module_->WaitUntil(
+              [&] {
+                state = ExchangeWithStandin(StandinRequest().Value(1).Value(-1).Value(0), 4, 8000);
+                return state.answered;
+              },
+              kBound));
+          EXPECT_EQ(2, state.reply[3]) << "the song plays on after Stop";
+        } else {
+          log = Log();
+        }
+        break;
+      case Fault::kNeverAnswers:
         log = Log();
         break;
     }
@@ -347,6 +375,8 @@ const FaultCase kCases[] = {
     {"SlowExitPlays", Fault::kSlowExit, Act::kNothing},
     {"SlowExitStop", Fault::kSlowExit, Act::kStop},
     {"SlowExitNext", Fault::kSlowExit, Act::kNext},
+    {"SlowRepliesStop", Fault::kSlowReplies, Act::kStop},
+    {"SlowRepliesStopThenPlay", Fault::kSlowReplies, Act::kStopThenPlay},
     {"SlowRepliesStopAtEnd", Fault::kSlowReplies, Act::kStopAtEnd},
     {"LingeringExitPlays", Fault::kLingeringExit, Act::kNothing},
 };
