@@ -237,6 +237,10 @@ bool HaltWhenAreaOpens(DriverPlayer* player, long startsAtStop) {
     halt.onlyWhileValue = startsAtStop;
     ExchangeRequest(s, false, halt, nullptr);
     if (s->lastExchange != DriverSession::Exchange::kNoArea) {
+      // Not answered in time (the driver, just ready, may be slow): made sure of.
+      if (s->lastExchange == DriverSession::Exchange::kSent && OwedReplyIsFor(s)) {
+        return HaltAfterOwedReply(p, startsAtStop);
+      }
       return s->lastExchange == DriverSession::Exchange::kSent;
     }
     if (!PauseUnlessStopped(s)) return false;

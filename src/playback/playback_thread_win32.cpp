@@ -103,16 +103,18 @@ void PlaybackThread(DriverPlayer* player) {
       stopAsked || player->driverSession.driverSilent ? nullptr : &StopWord;
   // Stop returns now; this thread stays, detached from it, to halt the driver with halt.
   // Only Quit ends its waits from then on, and a newer playback those of its halts.
-  auto stayDetached = [player](int replyPauseCap, auto halt) {
+  // Nobody waits for it, so its halts are awaited as long as any request: a driver that
+  // is slow with every answer does not carry out one that was taken back.
+  auto stayDetached = [player](auto halt) {
     player->driverSession.stopWord = &QuitWord;
-    player->driverSession.replyPauseCap = replyPauseCap;
+    player->driverSession.replyPauseCap = 0;
     Finish();
     halt();
     std::free(player);
   };
   auto haltAfterOwedReply = [&] {
     long starts = StartsSoFar;
-    stayDetached(0, [player, starts] { HaltAfterOwedReply(player, starts); });
+    stayDetached([player, starts] { HaltAfterOwedReply(player, starts); });
   };
   if (stopAsked && DriverOwesReply() && AdoptOwedReply(&player->driverSession)) {
     // The driver is busy with a request of this playback (a song being handed over)
@@ -129,7 +131,7 @@ void PlaybackThread(DriverPlayer* player) {
     // opening its area: it has a song from its command line and would play it once
     // ready. Halted then.
     long starts = StartsSoFar;
-    stayDetached(kStoppingPauseLimit, [player, starts] { HaltWhenAreaOpens(player, starts); });
+    stayDetached([player, starts] { HaltWhenAreaOpens(player, starts); });
     return;
   }
   if (stopAsked) player->driverSession.replyPauseCap = kStoppingPauseLimit;
@@ -144,8 +146,8 @@ void PlaybackThread(DriverPlayer* player) {
   player->ops.Halt(player);
   if (stopAsked && OwedReplyIsFor(&player->driverSession)) {
     // The halt went unanswered within the brief wait a Stop allows it: the driver is
-    // slow or silent. One that is slow with every answer does not carry out a request
-    // taken back, and would play on after Stop: the halt is made sure of afterwards.
+    // slow or silent, and one that is slow with every answer would play on after Stop.
+    // The halt is made sure of afterwards.
     haltAfterOwedReply();
     return;
   }

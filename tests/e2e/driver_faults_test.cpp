@@ -30,6 +30,7 @@ enum class Fault {
   kLateBeyondBound,  // answered after 17 s: later than the module waits for a hand-over
   kNeverAnswers,  // requests are read, never answered
   kSlowArea,      // the area opens 1.5 s after the driver started
+  kSlowAreaAndReplies,  // as kSlowArea, and every request is answered 3 s after it came
   kSlowExit,      // every hand-over asks for a restart; the exit takes 1.5 s more
   kSlowReplies,   // every request is answered 3 s after it came
   kLingeringExit,  // as kSlowExit, but the process lingers 1.5 s after giving up its mutex
@@ -62,6 +63,7 @@ const char* OptionsFor(Fault fault) {
     case Fault::kLateBeyondBound: return "--fault=late:3:17000";
     case Fault::kNeverAnswers: return "--fault=noreply";
     case Fault::kSlowArea: return "--fault=noarea:1500";
+    case Fault::kSlowAreaAndReplies: return "--fault=noarea:1500,delay:3000";
     case Fault::kSlowExit: return "--answer=5 --fault=slowexit:1500";
     case Fault::kSlowReplies: return "--fault=delay:3000";
     case Fault::kLingeringExit: return "--answer=5 --fault=lingerexit:1500";
@@ -166,12 +168,26 @@ class DriverFaultsTest : public ::testing::TestWithParam<FaultCase> {
             [](const std::vector<StandinEvent>& e) { return CountEvents(e, "request") >= 1; }));
         return first_;
       case Fault::kSlowArea:
+      case Fault::kSlowAreaAndReplies:
         EXPECT_EQ(0, Record().Play(first_.c_str()));
         EXPECT_TRUE(WaitForLog(
             [](const std::vector<StandinEvent>& e) { return CountEvents(e, "start") >= 1; }));
         return first_;
     }
     return "";
+  }
+
+  // The driver, asked once the module has let go of the area (a halt holds it until its
+  // answer), reports the song stopped: the halt was carried out.
+  void ExpectDriverHalted() {
+    StandinExchange state;
+    ASSERT_TRUE(module_->WaitUntil(
+        [&] {
+          state = ExchangeWithStandin(StandinRequest().Value(1).Value(-1).Value(0), 4, 8000);
+          return state.answered;
+        },
+        kBound));
+    EXPECT_EQ(2, state.reply[3]) << "the song plays on after Stop";
   }
 
   std::unique_ptr<E2ePlayDirectory> play_;
@@ -280,6 +296,14 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
             &log))
             << "the driver started with the song is halted once it can be reached";
         break;
+      case Fault::kSlowAreaAndReplies:
+        ASSERT_TRUE(WaitForLog(
+            [](const std::vector<StandinEvent>& e) {
+              return CountEvents(e, "area") >= 1 && HaltAfter(e, LastIndexOf(e, "area"));
+            },
+            &log));
+        ExpectDriverHalted();
+        break;
       case Fault::kSlowExit:
       case Fault::kLingeringExit:
         // The old driver goes; no new one is started for a stopped playback.
@@ -292,16 +316,7 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
           ASSERT_TRUE(WaitForLog([&](const std::vector<StandinEvent>& e) { return HaltAfter(e, logBeforeAct); },
                                  &log))
               << "the slow driver is sent a halt";
-          // Asked once the module has let go of the area (its halt holds it until the
-          // answer): the driver has carried the halt out.
-          StandinExchange state;
-          ASSERT_TRUE(module_->WaitUntil(
-              [&] {
-                state = ExchangeWithStandin(StandinRequest().Value(1).Value(-1).Value(0), 4, 8000);
-                return state.answered;
-              },
-              kBound));
-          EXPECT_EQ(2, state.reply[3]) << "the song plays on after Stop";
+          ExpectDriverHalted();
         } else {
           log = Log();
         }
@@ -372,6 +387,7 @@ const FaultCase kCases[] = {
     {"SlowAreaNext", Fault::kSlowArea, Act::kNext},
     {"SlowAreaNextStop", Fault::kSlowArea, Act::kNextStop},
     {"SlowAreaClose", Fault::kSlowArea, Act::kClose},
+    {"SlowAreaAndRepliesStop", Fault::kSlowAreaAndReplies, Act::kStop},
     {"SlowExitPlays", Fault::kSlowExit, Act::kNothing},
     {"SlowExitStop", Fault::kSlowExit, Act::kStop},
     {"SlowExitNext", Fault::kSlowExit, Act::kNext},
