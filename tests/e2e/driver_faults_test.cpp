@@ -393,6 +393,8 @@ const FaultCase kCases[] = {
     {"SlowExitNext", Fault::kSlowExit, Act::kNext},
     {"SlowRepliesStop", Fault::kSlowReplies, Act::kStop},
     {"SlowRepliesStopThenPlay", Fault::kSlowReplies, Act::kStopThenPlay},
+    {"SlowRepliesNext", Fault::kSlowReplies, Act::kNext},
+    {"SlowRepliesClose", Fault::kSlowReplies, Act::kClose},
     {"SlowRepliesStopAtEnd", Fault::kSlowReplies, Act::kStopAtEnd},
     {"LingeringExitPlays", Fault::kLingeringExit, Act::kNothing},
 };
