@@ -16,6 +16,9 @@ int64_t TakePortamentoSlide(MdxWriter* writer, int64_t gate, int64_t* step) {
     return gate;
   }
   writer->portamentoLength = 0;
+  // A length read from a number of 2^31 or more is negative: nothing slides, and the
+  // note keeps its own length.
+  if (p < 0) return 0;
   return p < gate ? p : gate;
 }
 

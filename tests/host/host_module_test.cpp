@@ -12,6 +12,7 @@
 #include "host/host_test_files.h"
 #include "hostapi/input_module.h"
 #include "support/fixture_files.h"
+#include "support/win32/wide_files.h"
 
 namespace orvela {
 namespace {
@@ -198,6 +199,29 @@ TEST_F(LoadedCopy, EachCopyReadsTheIniFileOfItsOwnName) {
     ASSERT_NE(nullptr, record) << c.library;
     EXPECT_EQ(c.list, std::string(record->fileExtensions, c.list.size())) << c.library;
   }
+}
+
+
+// The host's plug-in folder may lie below a folder whose name the ANSI code page cannot
+// hold (a user name in another script; Hangul is in neither code page 1252 nor 932):
+// the library still reads the INI file beside it.
+TEST_F(LoadedCopy, ALibraryInAFolderTheAnsiCodePageCannotNameReadsItsIniFile) {
+  std::wstring folder = test::WideFolder(dir_.Path(), {L"\ud50c\ub7ec\uadf8\uc778"});
+  std::wstring library = folder + L"IN_Wide.dll";
+  ASSERT_TRUE(CopyFileW(test::WideAscii(test::BuildBinPath("IN_Orvela.dll")).c_str(),
+                        library.c_str(), FALSE));
+  std::string ini = IniText({{"TYP_0", "Wide"}, {"EXT_0", "WID"}});
+  ASSERT_TRUE(test::WriteWideFile(folder + L"IN_Wide.ini", test::Bytes(ini.begin(), ini.end())));
+  HMODULE handle = LoadLibraryW(library.c_str());
+  ASSERT_NE(nullptr, handle);
+  auto get = reinterpret_cast<InputModule* (*)()>(
+      reinterpret_cast<void*>(GetProcAddress(handle, "winampGetInModule2")));
+  InputModule* record = get ? get() : nullptr;
+  ASSERT_NE(nullptr, record);
+  const char expected[] = "WID\0Wide\0";
+  EXPECT_EQ(std::string(expected, sizeof expected),
+            std::string(record->fileExtensions, sizeof expected));
+  FreeLibrary(handle);
 }
 
 }  // namespace

@@ -59,6 +59,12 @@ TEST(EmitNote, WritesNotePiecesVolumeTiesAndPortamento) {
        {false, 300, 300}, 60, 0, 300, 300, "F2 01 00 F7 AD FF F2 01 00 AD 2B", 0, 300},
       {"slide shorter than the gate, then a rest",
        {false, 100, 48}, 60, 0, 96, 64, "F2 02 15 F7 AD 2F AD 0F 1F", 0, 100},
+      // A length of 2^31 or more reads negative: nothing slides, and the note keeps
+      // its own length.
+      {"negative portamento length", {false, 100, -1}, 60, 0, 48, 48, "AD 2F", 0, 100},
+      {"negative portamento length, gate shorter",
+       {false, 100, INT32_MIN}, 60, 0, 48, 40, "AD 27 07", 0, 100},
+      {"negative portamento length, tied", {true, 100, -2}, 60, 0, 24, 24, "F7 AD 17", 0, 100},
       // (P - gate) x A leaves 32 bits here; it must be computed wide.
       {"wide portamento product",
        {true, -32768, INT32_MAX}, 60, 0, 24, 24, "F2 00 00 F7 AD 17", INT32_MAX - 24, -32767},

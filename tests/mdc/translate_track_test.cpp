@@ -37,6 +37,9 @@ TEST(TranslateTrack, NotesRestsAndTheEndMarker) {
       // A rest drops a pending portamento.
       {"B8 00 64 30 80 18 3C 98 FE 00 00", "17 AD 17 F1 00"},
       {"B8 00 64 30 3C 98 FE 00 00", "F2 02 15 AD 17 F1 00"},
+      // A portamento length of 2^31 or more reads negative and slides nothing.
+      {"B8 00 64 8F FF FF FF 7F 3C 98 FE 00 00", "AD 17 F1 00"},
+      {"B8 00 64 88 80 80 80 00 3C 30 18 10 FE 00 00", "FB CF AD 0F 07 F1 00"},
   };
   ExpectTracks(std::begin(cases), std::end(cases));
 }
