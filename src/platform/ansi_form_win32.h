@@ -10,4 +10,7 @@ namespace orvela {
 // and when it does not fit.
 bool ExactAnsiForm(const wchar_t* text, char* out, size_t size);
 
+// The same in the code page codePage (ExactAnsiForm takes the system's ANSI code page).
+bool ExactCodePageForm(unsigned codePage, const wchar_t* text, char* out, size_t size);
+
 }  // namespace orvela

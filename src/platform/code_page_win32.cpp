@@ -28,15 +28,23 @@ size_t DecodeText(unsigned codePage, const uint8_t* bytes, size_t count, char16_
   return n;
 }
 
-bool ExactAnsiForm(const wchar_t* text, char* out, size_t size) {
+bool ExactCodePageForm(unsigned codePage, const wchar_t* text, char* out, size_t size) {
   if (size == 0 || size > 0x7FFFFFFF) return false;
+  // Windows refuses both the flag and the report for UTF-8 (its ANSI code page under the
+  // worldwide language option), where nothing is replaced by a look-alike; a character
+  // it cannot encode still shows in the way back.
+  const bool utf = codePage == CP_UTF8 || codePage == CP_UTF7;
   BOOL usedDefault = FALSE;
-  int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, out,
-                              static_cast<int>(size), nullptr, &usedDefault);
+  int n = WideCharToMultiByte(codePage, utf ? 0 : WC_NO_BEST_FIT_CHARS, text, -1, out,
+                              static_cast<int>(size), nullptr, utf ? nullptr : &usedDefault);
   if (n <= 0 || usedDefault) return false;
   std::vector<wchar_t> back(static_cast<size_t>(n) * 2 + 1);
-  int m = MultiByteToWideChar(CP_ACP, 0, out, -1, back.data(), static_cast<int>(back.size()));
+  int m = MultiByteToWideChar(codePage, 0, out, -1, back.data(), static_cast<int>(back.size()));
   return m > 0 && std::wcscmp(back.data(), text) == 0;
+}
+
+bool ExactAnsiForm(const wchar_t* text, char* out, size_t size) {
+  return ExactCodePageForm(GetACP(), text, out, size);
 }
 
 }  // namespace orvela

@@ -97,6 +97,7 @@ TEST(LifetimeLoad, HundredsOfPlaybacksLeaveNoThreadHandleOrScratchFileBehind) {
   EXPECT_GT(playing.threads, before.threads);
 
   long endedBeforeStop = 0;
+  int stoppedAtOnce = 0;
   for (int i = 0; i < kPlayStopCycles; ++i) {
     const LifetimeSong& song = songs[i % songs.size()];
     long ends = EndNotices();
@@ -104,6 +105,7 @@ TEST(LifetimeLoad, HundredsOfPlaybacksLeaveNoThreadHandleOrScratchFileBehind) {
       // Stopped before the playback thread has even begun: the thread discards what
       // was posted before it started, so Stop has to keep asking.
       ASSERT_EQ(0, module->Play(song.path.c_str())) << "cycle " << i << ", " << song.name;
+      ++stoppedAtOnce;
     } else {
       ASSERT_TRUE(PlayUntilPlaying(song.path)) << "cycle " << i << ", " << song.name;
       // A second Play while one runs is refused.
@@ -151,10 +153,13 @@ TEST(LifetimeLoad, HundredsOfPlaybacksLeaveNoThreadHandleOrScratchFileBehind) {
   EXPECT_EQ(ends + 1, EndNotices());
   EXPECT_EQ(last->scratch, FileNamesIn(setup.scratch)) << "only the last song's scratch files";
 
-  // One driver took every song: the module handed each to the running driver.
+  // One driver took every song: the module handed each to the running driver. A song
+  // stopped at once may be withdrawn before a busy driver has taken it; every other one
+  // was seen playing.
   std::vector<StandinEvent> events = ReadStandinLog(setup.log);
   EXPECT_EQ(1u, CountEvents(events, "start"));
-  EXPECT_EQ(static_cast<size_t>(plays), CountEvents(events, "song"));
+  EXPECT_LE(static_cast<size_t>(plays - stoppedAtOnce), CountEvents(events, "song"));
+  EXPECT_GE(static_cast<size_t>(plays), CountEvents(events, "song"));
   EXPECT_EQ(0u, CountEvents(events, "exit"));
 
   UnloadLifetimeModule();
@@ -172,6 +177,7 @@ TEST(LifetimeLoad, HundredsOfPlaybacksLeaveNoThreadHandleOrScratchFileBehind) {
   ASSERT_FALSE(exits.empty());
   EXPECT_EQ("command", exits.back().Get("reason"));
   RecordProperty("ended_before_stop", static_cast<int>(endedBeforeStop));
+  RecordProperty("withdrawn", static_cast<int>(plays - CountEvents(events, "song")));
 }
 
 // What GetFileInfo answers for one entry.
@@ -290,15 +296,20 @@ TEST(LifetimeLoad, FileInfoFromFourThreadsAnswersAsAloneWhileSongsPlayPauseAndSe
     // Every format but NSF, whose song number the NSF titles show.
     static const int kPlayed[] = {0, 1, 2, 3, 4, 6};
     const std::string& song = setup.songs[kPlayed[round % 6]].path;
+    long ends = EndNotices();
     ASSERT_TRUE(PlayUntilPlaying(song)) << "round " << round;
+    // On a busy machine the song of 120 ms may end before the pause reaches the driver:
+    // the playback is over then, with its notice, and nothing resumes it.
+    auto ended = [&] { return EndNotices() > ends; };
     module->Pause();
-    EXPECT_TRUE(PumpLifetimeHostUntil([&] { return module->IsPaused() == 1; }, kLifetimeEventBoundMs));
+    EXPECT_TRUE(PumpLifetimeHostUntil([&] { return module->IsPaused() == 1 || ended(); },
+                                      kLifetimeEventBoundMs));
     module->SetOutputTime(40);
     PumpLifetimeHost(30);
     module->UnPause();
-    EXPECT_TRUE(PumpLifetimeHostUntil([&] { return module->IsPaused() == 0; }, kLifetimeEventBoundMs));
-    long ends = EndNotices();
-    EXPECT_TRUE(PumpLifetimeHostUntil([&] { return EndNotices() > ends; }, kLifetimeEventBoundMs));
+    EXPECT_TRUE(PumpLifetimeHostUntil([&] { return module->IsPaused() == 0 || ended(); },
+                                      kLifetimeEventBoundMs));
+    EXPECT_TRUE(PumpLifetimeHostUntil(ended, kLifetimeEventBoundMs)) << "round " << round;
     StopPlayback();
     ++CyclesHeld;
   }

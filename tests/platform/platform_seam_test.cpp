@@ -10,6 +10,9 @@
 #include <string>
 
 #include "platform/platform.h"
+#ifdef _WIN32
+#include "platform/ansi_form_win32.h"
+#endif
 
 namespace orvela {
 namespace {
@@ -179,6 +182,41 @@ TEST(TempDirectory, AFolderNamedOutsideTheCodePageIsGivenByAFormThatOpens) {
   RemoveDirectoryW(folder.c_str());
   // The folder as it is again afterwards.
   EXPECT_EQ(base, TempDir());
+}
+
+// A path goes to the ANSI functions only in a form that names the same file: nothing
+// replaced, nothing cut. Windows with UTF-8 as its ANSI code page (its worldwide
+// language option) holds every path exactly.
+TEST(ExactCodePageForm, GivesOnlyFormsThatTurnBackIntoTheSameText) {
+  struct Case {
+    unsigned codePage;
+    const wchar_t* text;
+    bool exact;
+    const char* bytes;  // the form, when exact
+  };
+  const Case cases[] = {
+      {932, L"C:\\songs\\a.mdx", true, "C:\\songs\\a.mdx"},
+      {932, L"C:\\\u66f2\\a.mdx", true, "C:\\\x8b\xc8\\a.mdx"},
+      {932, L"C:\\\u0259.mdx", false, nullptr},
+      {1252, L"C:\\caf\u00e9.mdx", true, "C:\\caf\xe9.mdx"},
+      {1252, L"C:\\\u66f2.mdx", false, nullptr},
+      {1252, L"C:\\\u0101.mdx", false, nullptr},  // a best fit ('a') names another file
+      {CP_UTF8, L"C:\\songs\\a.mdx", true, "C:\\songs\\a.mdx"},
+      {CP_UTF8, L"C:\\\u66f2\\\u0259.mdx", true, "C:\\\xe6\x9b\xb2\\\xc9\x99.mdx"},
+      {CP_UTF8, L"C:\\\U0001F3B5.mdx", true, "C:\\\xf0\x9f\x8e\xb5.mdx"},
+      {CP_UTF8, L"C:\\\xd800.mdx", false, nullptr},  // a lone surrogate has no UTF-8 form
+  };
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    const Case& c = cases[i];
+    char out[64] = "";
+    const bool exact = ExactCodePageForm(c.codePage, c.text, out, sizeof out);
+    EXPECT_EQ(c.exact, exact) << "case " << i;
+    if (c.exact && exact) EXPECT_STREQ(c.bytes, out) << "case " << i;
+  }
+  // A form that does not fit is no form.
+  char small[6] = "";
+  EXPECT_FALSE(ExactCodePageForm(CP_UTF8, L"C:\\\u66f2.mdx", small, sizeof small));
+  EXPECT_FALSE(ExactCodePageForm(932, L"C:\\songs.mdx", small, sizeof small));
 }
 #endif
 

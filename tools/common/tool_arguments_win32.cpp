@@ -11,6 +11,8 @@ namespace {
 std::string WideToCodePage(UINT codePage, const std::wstring& text, bool* lossless) {
   *lossless = true;
   if (text.empty()) return std::string();
+  // The ANSI code page may itself be UTF-8 (Windows' worldwide language option).
+  if (codePage == CP_ACP) codePage = GetACP();
   int size = static_cast<int>(text.size());
   BOOL usedDefault = FALSE;
   // UTF-8 takes neither flag nor the default-character report.
