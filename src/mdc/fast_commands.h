@@ -103,7 +103,7 @@ inline constexpr NoteBytes kNoteBytes{};
 
 // A note with its volume byte (0 = none), length and gate.
 [[gnu::always_inline]] inline const uint8_t* Note(State& s, const uint8_t* at) {
-  const uint8_t* p = at + 2;
+  const uint8_t* p = at + kMdcFixedBytes<MdcAction::Note>;
   uint32_t longer = 0;
   const uint32_t length = TakeShortNumber(p, longer);
   uint32_t gate = TakeShortNumber(p, longer);
@@ -124,12 +124,12 @@ inline constexpr NoteBytes kNoteBytes{};
 [[gnu::always_inline]] inline const uint8_t* ShortNote(State& s, const uint8_t* at) {
   PutNote(s, kNoteBytes.of[at[0]], at[1] & 0x7F, s.tie);
   s.tie = false;
-  return at + 2;
+  return at + kMdcFixedBytes<MdcAction::ShortNote, 1>;
 }
 
 // 0x81: a signed note number and its length, gate as long.
 [[gnu::always_inline]] inline const uint8_t* SignedNote(State& s, const uint8_t* at) {
-  const uint8_t* p = at + 2;
+  const uint8_t* p = at + kMdcFixedBytes<MdcAction::SignedNote>;
   uint32_t longer = 0;
   const uint32_t length = TakeShortNumber(p, longer);
   if (longer != 0 || length > kLongestNote) return nullptr;
@@ -139,7 +139,7 @@ inline constexpr NoteBytes kNoteBytes{};
 }
 
 [[gnu::always_inline]] inline const uint8_t* Rest(State& s, const uint8_t* at) {
-  const uint8_t* p = at + 1;
+  const uint8_t* p = at + kMdcFixedBytes<MdcAction::Rest>;
   uint32_t longer = 0;
   const uint32_t length = TakeShortNumber(p, longer);
   if (longer != 0 || length > kLongestRest) return nullptr;
@@ -171,11 +171,13 @@ template <uint8_t kCode, int kRow = 0>
 // 0xC9, and 0xC4 with the 0xC9 behind it that asks for the same delay taken up with
 // it. stop is the scan's stop: a 0xC9 there is not whole.
 [[gnu::always_inline]] inline const uint8_t* LfoDelay(State& s, const uint8_t* at, const uint8_t* stop, bool pair) {
-  const uint8_t* p = at + 1;
+  static_assert(kMdcFixedBytes<MdcAction::LfoDelayPair> == kMdcFixedBytes<MdcAction::LfoDelay>,
+                "both delays have their number at the same place");
+  const uint8_t* p = at + kMdcFixedBytes<MdcAction::LfoDelay>;
   uint32_t longDelay = 0;
   const uint32_t delay = LfoDelayByte(TakeShortNumber(p, longDelay));
   // The number behind is read whatever p holds; it counts only for a 0xC9 there.
-  const uint8_t* q = p + 1;
+  const uint8_t* q = p + kMdcFixedBytes<MdcAction::LfoDelay>;
   uint32_t longSecond = 0;
   const uint32_t second = TakeShortNumber(q, longSecond);
   const bool taken = pair && p != stop && kMdcLayouts.action[0][p[0]] == MdcAction::LfoDelay;
@@ -193,7 +195,7 @@ template <uint8_t kCode, int kRow = 0>
   if (count > 16) return nullptr;
   std::memset(s.out, steps > 0 ? kMdxVolumeUp : kMdxVolumeDown, 16);
   s.out += count;
-  return at + 2;
+  return at + kMdcFixedBytes<MdcAction::VolumeSteps>;
 }
 
 // 0xF0: the tempo word as the Timer B value.
@@ -201,7 +203,7 @@ template <uint8_t kCode, int kRow = 0>
   s.out[0] = kMdxTimerB;
   s.out[1] = TimerBOfTempo(ReadBE16(at + 1));
   s.out += 2;
-  return at + 3;
+  return at + kMdcFixedBytes<MdcAction::Tempo>;
 }
 
 }  // namespace fast_commands

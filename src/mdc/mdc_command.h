@@ -260,6 +260,11 @@ constexpr MdcLayout ActionLayout() {
   return MdcLayout();
 }
 
+// How many bytes a command of kAction has in front of its numbers (all of them for one
+// without numbers), in the row kRow.
+template <MdcAction kAction, int kRow = 0>
+inline constexpr size_t kMdcFixedBytes = ActionLayout<kAction, kRow>().FixedBytes();
+
 // One command taken apart by the table.
 struct MdcCommand {
   const uint8_t* operands = nullptr;  // its operand bytes, right behind the command byte

@@ -156,7 +156,7 @@ inline const uint8_t* TranslateCommand(Track& t, const uint8_t* at, const uint8_
     case 1: {
       const uint8_t steps = at[1] & 0x7F;
       EmitNote(writer, at[0], 0, steps, steps);
-      return at + 2;
+      return at + kMdcFixedBytes<MdcAction::ShortNote, 1>;
     }
     case 0x81: {
       const MdcCommand c = TakeMdcCommand<MdcAction::SignedNote>(at);
@@ -257,7 +257,7 @@ inline const uint8_t* TranslateCommand(Track& t, const uint8_t* at, const uint8_
     case 0x80: return s.plain ? fc::Rest(s, at) : nullptr;
     case 0x86:
       s.tie = true;
-      return at + 1;
+      return at + kMdcFixedBytes<MdcAction::Tie>;
     case 0x8E: return fc::Fixed<0x8E>(s, at);
     case 0xA2: return fc::Fixed<0xA2>(s, at);
     case 0xA3: return fc::VolumeSteps(s, at);
@@ -279,10 +279,10 @@ inline const uint8_t* TranslateCommand(Track& t, const uint8_t* at, const uint8_
       if (at[1] >= kMdxLfoSwitchFirst) return nullptr;
       SetModulationShape(writer, ModulationOf(writer, at[0]), at[1]);
       s.plain = fc::PlainNotes(writer);
-      return at + 2;
+      return at + kMdcFixedBytes<MdcAction::LfoShape>;
     case 0xC1:
     case 0xC6: {
-      const uint8_t* p = at + 1;
+      const uint8_t* p = at + kMdcFixedBytes<MdcAction::LfoDivisor>;
       uint32_t longer = 0;
       const uint32_t divisor = fc::TakeShortNumber(p, longer);
       if (longer != 0) return nullptr;
@@ -293,11 +293,11 @@ inline const uint8_t* TranslateCommand(Track& t, const uint8_t* at, const uint8_
     case 0xC2:
       SetModulationAmount(&writer->modulationA, Signed16(ReadBE16(at + 1)));
       s.plain = fc::PlainNotes(writer);
-      return at + 3;
+      return at + kMdcFixedBytes<MdcAction::LfoAmountWord>;
     case 0xC7:
       SetModulationAmount(&writer->modulationB, Signed8(at[1]));
       s.plain = fc::PlainNotes(writer);
-      return at + 2;
+      return at + kMdcFixedBytes<MdcAction::LfoAmountByte>;
     default:
       return nullptr;
   }
