@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "driver/protocol.h"
+#include "support/win32/driver_facts.h"
 
 namespace orvela::test {
 
@@ -15,7 +15,7 @@ volatile int32_t* Word(uint8_t* view, uint32_t offset) {
 }  // namespace
 
 AreaDriver::AreaDriver(const AreaOptions& options) : size_(options.size) {
-  if (options.mutex) mutex_ = CreateMutexA(nullptr, FALSE, driver::kMutexName);
+  if (options.mutex) mutex_ = CreateMutexA(nullptr, FALSE, mdxdrv::kMutexName);
   if (!options.area) return;
   HANDLE backing = INVALID_HANDLE_VALUE;
   if (options.fileBacked) {
@@ -27,13 +27,13 @@ AreaDriver::AreaDriver(const AreaOptions& options) : size_(options.size) {
                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     backing = file_;
   }
-  mapping_ = CreateFileMappingA(backing, nullptr, PAGE_READWRITE, 0, size_, driver::kAreaName);
+  mapping_ = CreateFileMappingA(backing, nullptr, PAGE_READWRITE, 0, size_, mdxdrv::kAreaName);
   if (!mapping_) return;
   view_ = static_cast<uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, 0));
   if (!view_) return;
   std::memset(view_, 0, size_);
-  *Word(view_, driver::kGenerationOffset) = 0x1001;
-  *Word(view_, driver::kLockOffset) = -1;
+  *Word(view_, mdxdrv::kGenerationOffset) = 0x1001;
+  *Word(view_, mdxdrv::kLockOffset) = -1;
 }
 
 AreaDriver::~AreaDriver() {
@@ -46,19 +46,19 @@ AreaDriver::~AreaDriver() {
 
 bool AreaDriver::Ready() const { return view_ != nullptr; }
 
-int32_t AreaDriver::Lock() const { return *Word(view_, driver::kLockOffset); }
-void AreaDriver::SetLock(int32_t value) { *Word(view_, driver::kLockOffset) = value; }
+int32_t AreaDriver::Lock() const { return *Word(view_, mdxdrv::kLockOffset); }
+void AreaDriver::SetLock(int32_t value) { *Word(view_, mdxdrv::kLockOffset) = value; }
 uint32_t AreaDriver::Generation() const {
-  return static_cast<uint32_t>(*Word(view_, driver::kGenerationOffset));
+  return static_cast<uint32_t>(*Word(view_, mdxdrv::kGenerationOffset));
 }
 uint8_t AreaDriver::Slot(int index) const {
-  return static_cast<volatile uint8_t*>(view_)[driver::kSlotsOffset + index];
+  return static_cast<volatile uint8_t*>(view_)[mdxdrv::kSlotsOffset + index];
 }
 void AreaDriver::SetSlot(int index, uint8_t value) {
-  static_cast<volatile uint8_t*>(view_)[driver::kSlotsOffset + index] = value;
+  static_cast<volatile uint8_t*>(view_)[mdxdrv::kSlotsOffset + index] = value;
 }
-int32_t AreaDriver::Request() const { return *Word(view_, driver::kRequestOffset); }
-void AreaDriver::SetRequest(int32_t value) { *Word(view_, driver::kRequestOffset) = value; }
+int32_t AreaDriver::Request() const { return *Word(view_, mdxdrv::kRequestOffset); }
+void AreaDriver::SetRequest(int32_t value) { *Word(view_, mdxdrv::kRequestOffset) = value; }
 
 void AreaDriver::Serve(Responder responder) {
   responder_ = std::move(responder);
@@ -94,8 +94,8 @@ void AreaDriver::CloseArea() {
 }
 
 void AreaDriver::Reset() {
-  *Word(view_, driver::kGenerationOffset) = static_cast<int32_t>(Generation() + 1);
-  for (int i = 0; i < driver::kSlotCount; ++i) SetSlot(i, 0);
+  *Word(view_, mdxdrv::kGenerationOffset) = static_cast<int32_t>(Generation() + 1);
+  for (int i = 0; i < mdxdrv::kSlotCount; ++i) SetSlot(i, 0);
   SetLock(-1);
   SetRequest(0);
 }
@@ -112,9 +112,9 @@ void AreaDriver::Loop() {
     }
     SeenRequest seen;
     seen.slot = request;
-    seen.message.assign(view_ + driver::kMessageOffset, view_ + size_);
+    seen.message.assign(view_ + mdxdrv::kMessageOffset, view_ + size_);
     seen.lock = Lock();
-    for (int i = 0; i < driver::kSlotCount; ++i) seen.slots[i] = Slot(i);
+    for (int i = 0; i < mdxdrv::kSlotCount; ++i) seen.slots[i] = Slot(i);
     {
       std::lock_guard<std::mutex> guard(seenLock_);
       seen_.push_back(seen);
@@ -127,7 +127,7 @@ void AreaDriver::Loop() {
         for (size_t i = 0; i < response.reply.size(); ++i) {
           uint32_t bits = static_cast<uint32_t>(response.reply[i]);
           for (int b = 0; b < 4; ++b) {
-            view_[driver::kMessageOffset + 4 * i + b] = static_cast<uint8_t>(bits >> (8 * b));
+            view_[mdxdrv::kMessageOffset + 4 * i + b] = static_cast<uint8_t>(bits >> (8 * b));
           }
         }
         SetRequest(-request);

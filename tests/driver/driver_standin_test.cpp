@@ -79,10 +79,14 @@ class StandinTest : public ::testing::Test {
     return EventsNamed(test::ReadStandinLog(dir / "running.log"), "request");
   }
 
-  // The area as the module must leave it after every exchange.
+  // The area as the module must leave it after every exchange (a driver marking the
+  // message unwritten lets go of the lock a moment after the module: bounded wait).
   void ExpectAreaIdle(const char* what) {
     test::StandinAreaClient area;
     ASSERT_TRUE(area.Open()) << what;
+    for (DWORD start = GetTickCount(); area.Lock() != -1 && GetTickCount() - start < kWaitMs;) {
+      Sleep(1);
+    }
     EXPECT_EQ(-1, area.Lock()) << what;
     EXPECT_EQ(0, area.Request()) << what;
     for (int i = driver::kFirstClientSlot; i <= driver::kLastClientSlot; ++i) {
@@ -182,7 +186,8 @@ TEST_F(StandinTest, AnUnquotedProgramPathWithABlankStartsThatProgramAndNoOther) 
 }
 
 TEST_F(StandinTest, EveryCommandReachesTheDriverInItsLayoutUnderTheLock) {
-  StartDriver("--duration=60000");
+  // A closing 0 left out would otherwise read as the status the reply before left there.
+  StartDriver("--duration=60000 --mark-unwritten=1");
   std::string commandLine = CommandLineFor(dir / "unused.log");
   PlayerHandle player(test::NewPlayer(commandLine));
   player->ops.Start(player.get());

@@ -1,6 +1,7 @@
 // The stand-in host plays playlists through the real IN_Orvela.dll, with the stand-in
 // driver as the INI's driver: every format from Play to its natural end, the NSF songs
-// of one file in turn, and pause, seek, song changes and stop from the host's controls.
+// of one file in turn, and pause, seek, song changes, stop and the information box from
+// the host's controls.
 // Assertions are on the lines the host printed and the events the driver logged.
 #include <windows.h>
 
@@ -194,7 +195,7 @@ TEST_F(PlaybackHostTest, HostControlsPauseSeekChangeNsfSongsAndStop) {
 
   StandinHostRun run =
       Run("--script=\"waitfor start; pause; waitfor paused 1; query; unpause; waitfor paused 0; "
-          "seek 20000; waitfor position 20000; position; "
+          "seek 20000; waitfor position 20000; position; infobox; "
           "next; waitfor start; prev; waitfor start; next; waitfor start; next; waitfor start; "
           "next; waitfor start; stop; query\"",
           {nsf, spc});
@@ -210,6 +211,7 @@ TEST_F(PlaybackHostTest, HostControlsPauseSeekChangeNsfSongsAndStop) {
   // Next, previous, next, next restart the NSF entry; next at its last song moves on.
   EXPECT_EQ((std::vector<long long>{0, 0, 0, 0, 0, 1}), Field(host, "play", "index"));
   EXPECT_EQ(0u, CountEvents(host, "end")) << "nothing ended by itself";
+  EXPECT_EQ((std::vector<long long>{0}), Field(host, "infobox", "result"));
 
   std::vector<StandinEvent> log = play_->DriverLog();
   std::vector<StandinEvent> songs = DriverSongs(log);
@@ -222,6 +224,7 @@ TEST_F(PlaybackHostTest, HostControlsPauseSeekChangeNsfSongsAndStop) {
   EXPECT_EQ(1u, CountRequests(log, 1, {1, 0})) << "resume";
   EXPECT_EQ(1u, CountRequests(log, 4, {20001, 0})) << "seek";
   EXPECT_EQ(0u, CountEvents(log, "ended"));
+  EXPECT_EQ(1u, CountEvents(log, "click")) << "the information box clicks the driver's window";
 }
 
 // Another subclasser of the main window, put on after the module's hooks (a second

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/protocol.h"
 #include "support/prepare_fixtures.h"
+#include "support/win32/driver_facts.h"
 #include "support/win32/standin_area_client.h"
 #include "support/win32/standin_driver_control.h"
 #include "support/win32/standin_events.h"
@@ -19,7 +19,9 @@
 namespace orvela::test {
 namespace {
 
-namespace protocol = orvela::driver;
+// The driver's side as the driver has it, so the stand-in is held to that and not to the
+// module's copy.
+namespace protocol = orvela::test::mdxdrv;
 
 constexpr unsigned kBound = 10000;
 using Values = std::vector<int32_t>;
@@ -145,6 +147,24 @@ TEST_F(StandinDriverTest, AnswersEveryCommandWithItsReplyLayoutAndLogsIt) {
   std::vector<StandinEvent> exits = Events("exit");
   ASSERT_EQ(exits.size(), 1u);
   EXPECT_EQ(exits[0].Get("reason"), "command");
+}
+
+// A value a client leaves out must not read as the 0 that the reply before it left
+// there: marking the message unwritten once each reply has been taken, the driver reads
+// what no request wrote as a pattern, and logs it as such.
+TEST_F(StandinDriverTest, WhatARequestLeavesUnwrittenReadsAsNoValue) {
+  constexpr int32_t kUnwritten = static_cast<int32_t>(0xA5A5A5A5);
+  Start("--duration=60000 --mark-unwritten=1");
+  // Each reply has a status of 0 where the next request's closing value goes.
+  EXPECT_EQ(State(-1).reply, (Values{1, 8, 0, 2}));  // no song: stopped
+  StandinExchange shortSeek =
+      ExchangeWithStandin(StandinRequest().Value(protocol::kPositionCommand).Value(1001), 4);
+  EXPECT_TRUE(shortSeek.answered);
+  EXPECT_EQ(Position(0).reply[1], 8);
+  std::vector<StandinEvent> requests = Events("request");
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(EventValues(requests[1]), (std::vector<long long>{1001, kUnwritten}));
+  EXPECT_EQ(EventValues(requests[2]), (std::vector<long long>{0, 0}));
 }
 
 TEST_F(StandinDriverTest, TakesCommandLinesApartAndChecksTheSongsTheyName) {
@@ -428,6 +448,15 @@ TEST_F(StandinDriverTest, AreaSizeMakesASmallerArea) {
   ASSERT_EQ(areas.size(), 1u);
   EXPECT_EQ(areas[0].Int("size"), 800);
   EXPECT_EQ(State(-1).reply, (Values{1, 8, 0, 2}));
+  // Smaller in truth, not only in name: a client that maps the 888 bytes its requests
+  // may need is refused, as the system refuses any view larger than its mapping (an
+  // area in the paging file would be given a whole page).
+  HANDLE mapping = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, protocol::kAreaName);
+  ASSERT_NE(mapping, nullptr);
+  void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, protocol::kMinAreaSize);
+  EXPECT_EQ(view, nullptr) << "a view of 888 bytes of an area of 800";
+  if (view) UnmapViewOfFile(view);
+  CloseHandle(mapping);
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
-// InfoBox clicks the driver's main window, found by its class alone.
+// InfoBox clicks the driver's main window, found by its class alone. The window here
+// has the class the driver gives it, not the module's idea of it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 
-#include "driver/protocol.h"
 #include "host/host_test_files.h"
 #include "hostapi/input_module.h"
 #include "support/fixture_files.h"
+#include "support/win32/driver_facts.h"
 
 namespace orvela {
 namespace {
@@ -68,7 +69,7 @@ class InfoBox : public ::testing::Test {
   void SetUp() override {
     // Another program's driver window would take the click: the test needs the class to
     // itself (its program runs apart from every test that starts a driver).
-    ASSERT_EQ(nullptr, FindWindowA(driver::kWindowClass, nullptr));
+    ASSERT_EQ(nullptr, FindWindowA(test::mdxdrv::kWindowClass, nullptr));
     ASSERT_TRUE(module_.loaded());
     record_ = module_.Record();
     ASSERT_NE(nullptr, record_);
@@ -81,7 +82,7 @@ class InfoBox : public ::testing::Test {
 };
 
 TEST_F(InfoBox, PostsOneLeftButtonDownToTheDriversWindow) {
-  HWND driverWindow = CreateTopLevel(driver::kWindowClass, "any title");
+  HWND driverWindow = CreateTopLevel(test::mdxdrv::kWindowClass, "any title");
   ASSERT_NE(nullptr, driverWindow);
   EXPECT_EQ(0, record_->InfoBox("C:\\music\\song.mdx", nullptr));
   ASSERT_TRUE(DeliverEverythingPostedTo(driverWindow));
@@ -97,7 +98,7 @@ TEST_F(InfoBox, PostsOneLeftButtonDownToTheDriversWindow) {
 
 TEST_F(InfoBox, PostsNothingWithoutTheDriversWindow) {
   // Only the class counts: a window merely titled like the class is left alone.
-  HWND lookalike = CreateTopLevel("MDX DRIVE Lookalike", driver::kWindowClass);
+  HWND lookalike = CreateTopLevel("MDX DRIVE Lookalike", test::mdxdrv::kWindowClass);
   ASSERT_NE(nullptr, lookalike);
   EXPECT_EQ(0, record_->InfoBox("x.mdx", nullptr));
   ASSERT_TRUE(DeliverEverythingPostedTo(lookalike));

@@ -65,8 +65,8 @@ struct FaultSetup {
 
 bool Bounded(void (*call)()) { return CallWithinBound(call, kHangBoundMs); }
 
-// A new driver started by the module plays the next song to its end: one notice,
-// after the playback had reached the driver.
+// A new driver (one the module starts, or one already running) plays the next song to
+// its end: one notice, after the playback had reached the driver.
 void ExpectRecoveredPlay(const FaultSetup& setup, size_t startsBefore) {
   long setInfo = SetInfoCalls();
   EXPECT_EQ(1, PlayToNaturalEnd(setup.Song("plain.mdx"), kEndBoundMs));
@@ -110,7 +110,7 @@ TEST(LifetimeFaults, DriverKilledInTheMiddleOfASongEndsThePlaybackAndTheNextPlay
 struct AreaFault {
   const char* name;
   const char* options;   // the stand-in's fault
-  bool takesRequests;    // the module's first request reaches it (it logs one)
+  bool takesRequests;    // the module's first request reaches it (it logs one); else none does
   bool hangs;            // it never answers: the test stops the playback itself
   bool slotsTaken;       // it keeps slots 8 to 31 taken
   const char* sign;      // a log line showing the fault struck ("name key=value"), or ""
@@ -179,6 +179,10 @@ TEST_P(LifetimeAreaFaults, ModuleGivesTheAreaBackAndPlaysAgainWithTheNextDriver)
   }
   // A playback the host stopped is told nothing, however long the driver kept it.
   EXPECT_EQ(ends + (fault.hangs ? 0 : 1), EndNotices());
+  // Nothing reaches a driver whose lock, slots or area the module cannot have.
+  if (!fault.takesRequests) {
+    EXPECT_EQ(0u, EventsNamed(ReadStandinLog(setup.log), "request").size());
+  }
 
   // Everything the module took is back once the driver behaves: the lock (after a
   // driver that held it let go), its slot, the request word.
@@ -190,6 +194,23 @@ TEST_P(LifetimeAreaFaults, ModuleGivesTheAreaBackAndPlaysAgainWithTheNextDriver)
       },
       kLifetimeEventBoundMs);
   EXPECT_EQ("", problem);
+
+  // The same module, not loaded anew, plays again once the driver behaves: nothing of
+  // the fault stays with it. The driver that behaves runs already and is handed the
+  // song, so the song's second is not spent on a start. Then Quit meets the faulty
+  // driver once more.
+  driver.Stop();
+  StopStandinDriversByWindow();
+  {
+    size_t starts = DriverStartPids(setup.log).size();
+    StandinDriverProcess behaving;
+    ASSERT_TRUE(behaving.Start({setup.log, kDriverOptions, "/A2", ""}));
+    ASSERT_TRUE(behaving.WaitReady());
+    ExpectRecoveredPlay(setup, starts);
+  }
+  StopStandinDriversByWindow();
+  ASSERT_TRUE(driver.Start({setup.log, fault.options, "/A2", ""}));
+  ASSERT_TRUE(driver.WaitReady());
 
   DWORD quitStart = GetTickCount();
   ASSERT_TRUE(Bounded(&QuitLifetimeModule)) << "Quit returns";

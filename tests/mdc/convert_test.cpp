@@ -209,5 +209,60 @@ TEST_F(ConvertMdcTest, ASongBeyondTheReachOfItsOffsetsIsHandedBackAndItsBankDele
   EXPECT_TRUE(TempFiles().empty());
 }
 
+// A full disk: a scratch file that could not be written whole is never handed on. A
+// cut song would play wrong; a song naming a cut bank would play without its samples.
+TEST_F(ConvertMdcTest, ScratchFilesWrittenShortAreNotHandedOn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a file size limit is a native process setting";
+#else
+  const Bytes bank = PdxBank(4, 300, 3);
+  WriteFileBytes(songDir_ + kBankOnDisk, LzxEncode(bank));
+  MdcSong song;
+  song.hasPdxName = true;
+  song.pdxName = "bank";
+  song.tracks = {{0, Hex("3C 98 FE 00 00")}};
+  const std::string path = WriteSong(MdcFile(song));
+  Bytes whole;
+  ASSERT_EQ(MdcScratchSlot, Convert(path, &whole));
+  DeleteAllScratch();
+  ASSERT_LT(whole.size() + 16, bank.size()) << "the limit below must fall between them";
+  struct Case {
+    const char* name;
+    size_t limit;
+    bool converted;  // the song written whole, naming its bank as it lies beside it
+  };
+  const Case cases[] = {
+      {"nothing fits", 16, false},
+      {"only the song fits", whole.size() + 8, true},
+  };
+  for (const Case& c : cases) {
+    pdxDirectory_[0] = '\0';
+    const char* result;
+    {
+      FileSizeLimit limit(c.limit);
+      ASSERT_TRUE(limit.Active());
+      result = ConvertMdc(path.c_str(), pdxDirectory_, searchPaths_);
+    }
+    EXPECT_STREQ("", PdxScratchSlot) << c.name;
+    if (c.converted) {
+      ASSERT_EQ(MdcScratchSlot, result) << c.name;
+      Bytes mdx;
+      ASSERT_TRUE(ReadFileBytes(MdcScratchSlot, &mdx)) << c.name;
+      MdxStructure st;
+      ASSERT_EQ("", CheckMdxStructure(mdx, &st)) << c.name;
+      EXPECT_EQ("bank", std::string(st.pdxName.begin(), st.pdxName.end())) << c.name;
+      EXPECT_EQ(songDir_, std::string(pdxDirectory_)) << c.name;
+      EXPECT_EQ(std::vector<std::string>{"tmp_1.mdx"}, TempFiles()) << c.name;
+    } else {
+      EXPECT_EQ(path.c_str(), result) << c.name;
+      EXPECT_STREQ("", MdcScratchSlot) << c.name;
+      EXPECT_STREQ("", pdxDirectory_) << c.name;
+      EXPECT_TRUE(TempFiles().empty()) << c.name;
+    }
+    DeleteAllScratch();
+  }
+#endif
+}
+
 }  // namespace
 }  // namespace orvela::test

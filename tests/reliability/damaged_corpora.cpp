@@ -6,6 +6,7 @@
 #include "support/info_fixtures.h"
 #include "support/lzx_encoder.h"
 #include "support/mdc_builder.h"
+#include "support/mdx_timing_songs.h"
 #include "support/prepare_fixtures.h"
 
 namespace orvela::test {
@@ -283,6 +284,12 @@ CorpusFixtures MakeFixtures() {
   CorpusFixtures f;
   f.plainSong = MdxFile(kTitle, kCorpusBankName, MdxBody(160, 21));
   f.packedSong = MdxFile(kTitle, kCorpusBankName, LzxEncode(MdxBody(500, 22)));
+  MdxTimingMix mix;
+  mix.tracks = 3;
+  mix.steps = 200;
+  mix.fades = mix.sync = mix.forTracks = mix.holds = true;
+  f.timedSong = GenerateTimingSong(27, mix);
+  f.timedPackedSong = PackMdxBody(f.timedSong);
   f.plainBank = PdxBank(2, 48, 23);
   f.packedBank = LzxEncode(f.plainBank);
   f.lzxImage = LzxEncode(MdxBody(400, 24));
@@ -316,6 +323,11 @@ DamagedInputs DamagedMdxSongs() {
   Append(out, Truncations("packed MDX", f.packedSong));
   Append(out, ByteFlips("plain MDX", f.plainSong, 101, kFlips));
   Append(out, ByteFlips("packed MDX", f.packedSong, 102, kFlips));
+  // Songs with a length to find: damage reaches the length walker behind the header.
+  Append(out, Truncations("timed MDX", f.timedSong));
+  Append(out, Truncations("timed packed MDX", f.timedPackedSong));
+  Append(out, ByteFlips("timed MDX", f.timedSong, 113, kFlips));
+  Append(out, ByteFlips("timed packed MDX", f.timedPackedSong, 114, kFlips));
   size_t bodyAt = kTitle.size() + 1 + std::string(kCorpusBankName).size() + 1;
   Bytes packedBody(f.packedSong.begin() + static_cast<ptrdiff_t>(bodyAt), f.packedSong.end());
   Append(out, FieldValues("packed MDX", f.packedSong, LzxSizeField(bodyAt), LzxSizes(packedBody)));

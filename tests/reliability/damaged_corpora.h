@@ -10,6 +10,8 @@ namespace orvela::test {
 struct CorpusFixtures {
   Bytes plainSong;   // MDX with a plain body
   Bytes packedSong;  // MDX with an LZX-packed body
+  Bytes timedSong;   // MDX that the length walker times: every command bearing on time
+  Bytes timedPackedSong;  // the same with its body packed
   Bytes plainBank;
   Bytes packedBank;
   Bytes lzxImage;      // packed by the test encoder

@@ -97,14 +97,14 @@ std::string DirectoryFindings(const GuardedBuffer& directory) {
 // Title and length for the playlist: the title inside the 260 bytes the module
 // promises, terminated and never empty (the parenthesised path is the fallback), the
 // length positive, and the same answers whether both are asked or only one.
-std::string DescribeFindings(const std::string& path) {
+std::string DescribeFindings(const std::string& path, const SongLengthSettings& lengths) {
   GuardedBuffer both(kTitleSize);
   GuardedBuffer alone(kTitleSize);
   int length = -1;
   int lengthAlone = -1;
-  DescribeFile(kLengthsOff, path.c_str(), both.text(), &length);
-  DescribeFile(kLengthsOff, path.c_str(), alone.text(), nullptr);
-  DescribeFile(kLengthsOff, path.c_str(), nullptr, &lengthAlone);
+  DescribeFile(lengths, path.c_str(), both.text(), &length);
+  DescribeFile(lengths, path.c_str(), alone.text(), nullptr);
+  DescribeFile(lengths, path.c_str(), nullptr, &lengthAlone);
   if (!both.Intact() || !alone.Intact()) return "title written past 260 bytes";
   if (!both.Terminated() || !alone.Terminated()) return "title without NUL in 260 bytes";
   if (both.text()[0] == '\0') return "empty title";
@@ -117,6 +117,14 @@ std::string DescribeFindings(const std::string& path) {
            std::to_string(lengthAlone);
   }
   return "";
+}
+
+// The same with song lengths off and on.
+std::string DescribeFindings(const std::string& path) {
+  std::string finding = DescribeFindings(path, kLengthsOff);
+  if (!finding.empty()) return finding;
+  finding = DescribeFindings(path, kLengthsOn);
+  return finding.empty() ? finding : "with song lengths: " + finding;
 }
 
 // The PDX name a written song carries (behind its title and 0x1A, up to the NUL).

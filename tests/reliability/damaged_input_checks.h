@@ -29,6 +29,9 @@ class CorpusWorkspace {
 // computed lengths.
 inline constexpr PdxSearchPathList kNoSearchPaths = {};
 inline constexpr SongLengthSettings kLengthsOff = {};
+// Lengths computed from the songs, as a user who sets "SongLoops" gets them: then the
+// length walker reads every MDX and MDC song too.
+inline constexpr SongLengthSettings kLengthsOn = {2, 10000};
 
 // The songs of the corpus name their bank by this name; it lies beside them.
 extern const char* const kCorpusBankName;

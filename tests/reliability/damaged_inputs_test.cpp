@@ -35,18 +35,25 @@ using test::Fixtures;
 size_t InputsTried = 0;
 size_t InputsFailed = 0;
 
-// Writes the figures once every test has run.
+constexpr const char* kFiguresFile = "damaged_inputs.txt";
+
+void WriteFigures(size_t tried, size_t failed) {
+  const char* build = std::getenv("ORVELA_BUILD_DIR");
+  if (!build || !*build) return;
+  std::filesystem::path dir = std::filesystem::path(build) / "figures";
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  std::ofstream out(dir / kFiguresFile, std::ios::trunc);
+  out << "damaged=" << tried << "\n" << "findings=" << failed << "\n";
+}
+
+// Before the first test the figures say one finding: a run that never reaches its end
+// (an input that crashed a reader, a sanitizer that stopped the process) is one. Once
+// every test has run they are replaced by the real ones.
 class DamagedInputFigures : public ::testing::Environment {
  public:
-  void TearDown() override {
-    const char* build = std::getenv("ORVELA_BUILD_DIR");
-    if (!build || !*build) return;
-    std::filesystem::path dir = std::filesystem::path(build) / "figures";
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    std::ofstream out(dir / "damaged_inputs.txt", std::ios::trunc);
-    out << "damaged=" << InputsTried << "\n" << "findings=" << InputsFailed << "\n";
-  }
+  void SetUp() override { WriteFigures(0, 1); }
+  void TearDown() override { WriteFigures(InputsTried, InputsFailed); }
 };
 [[maybe_unused]] const auto* const kFigures =
     ::testing::AddGlobalTestEnvironment(new DamagedInputFigures);
@@ -141,6 +148,17 @@ TEST_F(BadInput, StartFromFilesTheReadersAccept) {
   EXPECT_EQ(2, CurrentSong());
   EXPECT_EQ(5, SongCount);
 
+  // With song lengths on, the length walker times the songs the corpora start from.
+  const std::pair<const char*, const Bytes*> timed[] = {
+      {"song.mdx", &f.timedSong}, {"song.mdx", &f.timedPackedSong}, {"song.mdc", &f.mdcHandMade}};
+  for (const auto& song : timed) {
+    int computed = 0;
+    DescribeFile(test::kLengthsOn, workspace_.Put(song.first, *song.second).c_str(), nullptr,
+                 &computed);
+    EXPECT_NE(kDefaultLengthMs, computed) << song.first;
+    EXPECT_GT(computed, 0) << song.first;
+  }
+
   char title[kTitleSize];
   int length = 0;
   DescribeFile(test::kLengthsOff, workspace_.Put("song.spc", f.spc).c_str(), title, &length);
@@ -188,6 +206,32 @@ TEST_F(BadInput, NsfFiles) {
 TEST_F(BadInput, SpcFiles) {
   Run(test::DamagedSpcFiles(),
       [&](const Bytes& file) { return test::TrySpcFile(workspace_, file); });
+}
+
+// Run only as the child of the test below: a run that stops short.
+TEST(DamagedInputFiguresChild, DISABLED_StopsShort) { std::abort(); }
+
+TEST(DamagedInputFigures, ARunThatStopsShortCountsAsAFinding) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the child is started the native way";
+#else
+  std::error_code error;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+  if (error) GTEST_SKIP() << "no path of this program";
+  test::TempFolder build{"orvela-figures"};
+  const std::string command = "ORVELA_BUILD_DIR='" + build.Path() + "' '" + self +
+                              "' --gtest_also_run_disabled_tests"
+                              " --gtest_filter=DamagedInputFiguresChild.DISABLED_StopsShort"
+                              " >/dev/null 2>&1";
+  EXPECT_NE(0, std::system(command.c_str())) << "the child stops short";
+  std::ifstream in(build.Path() + "figures/" + kFiguresFile);
+  std::string line;
+  long findings = -1;
+  while (std::getline(in, line)) {
+    if (line.compare(0, 9, "findings=") == 0) findings = std::strtol(line.c_str() + 9, nullptr, 10);
+  }
+  EXPECT_GE(findings, 1) << "a run that did not reach its end reports no finding";
+#endif
 }
 
 }  // namespace

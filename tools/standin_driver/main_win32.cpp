@@ -27,6 +27,9 @@ namespace {
 // the request word) before it goes anyway: the client checks for the driver's mutex
 // after every pause, and a driver gone too soon makes the client's wait fail.
 constexpr uint32_t kExitHandOverMs = 2000;
+// How long the driver keeps the lock after a reply, waiting for the client to let go of
+// it, before it marks the message unwritten: a client that never does is given up on.
+constexpr uint32_t kMarkHandOverMs = 2000;
 
 struct StandinDriver {
   DriverCore core;
@@ -44,6 +47,8 @@ struct StandinDriver {
   bool lateDone = false;    // the late answer of the late fault was given (or is due)
   bool busyLate = false;    // answering it: no other request is read meanwhile
   int32_t lateSlot = 0;
+  int32_t markSlot = 0;     // the reply whose client is awaited before the message is marked
+  uint32_t markSince = 0;
 };
 
 StandinDriver Driver;  // the one driver of this process
@@ -75,6 +80,7 @@ void MakeArea() {
     return;
   }
   InitialiseSharedArea(Driver.area, Driver.generation);
+  if (Driver.core.options.markUnwritten) MarkMessageUnwritten(Driver.area);
   const DriverFaults& faults = Driver.core.options.faults;
   if (faults.slotsFull) {
     for (int i = mdxdrv::kFirstClientSlot; i <= mdxdrv::kLastClientSlot; ++i) {
@@ -98,6 +104,13 @@ void Answer(int32_t slot, const DriverRequest& request, uint32_t now) {
   RequestOutcome outcome = CarryOut(&Driver.core, request, now);
   WriteReply(Driver.area.bytes + mdxdrv::kMessageOffset,
              Driver.area.size - mdxdrv::kMessageOffset, outcome.reply);
+  if (Driver.core.options.markUnwritten && !outcome.exit) {
+    // Counted on top of the client's hold, before the client can let go of it: no other
+    // client gets in between the client's release and the marking.
+    TakeLockWord(Driver.area);
+    Driver.markSlot = slot;
+    Driver.markSince = now;
+  }
   StoreRequestWord(Driver.area, -slot);
   Driver.unanswered = 0;
   Driver.replyDue = false;
@@ -114,7 +127,22 @@ void Answer(int32_t slot, const DriverRequest& request, uint32_t now) {
   Exit("command", 0);
 }
 
+// Once the client has taken the reply and let go of the lock (only the driver's own hold
+// is left), the message is marked unwritten and the lock given back.
+void MarkOnceTaken(uint32_t now) {
+  bool taken = ReadRequestWord(Driver.area) != -Driver.markSlot && ReadLockWord(Driver.area) == 0;
+  if (!taken && now - Driver.markSince < kMarkHandOverMs) return;
+  if (taken) MarkMessageUnwritten(Driver.area);
+  LogEvent(EventLine("unwritten").Int("slot", Driver.markSlot).Int("marked", taken ? 1 : 0));
+  Driver.markSlot = 0;
+  ReleaseLockWord(Driver.area);
+}
+
 void PollRequest(uint32_t now) {
+  if (Driver.markSlot != 0) {
+    MarkOnceTaken(now);
+    return;
+  }
   if (Driver.busyLate) {
     // Whatever the client did meanwhile, the answer goes where a driver that cannot
     // take it back writes it: into message, and the negated slot into request.

@@ -20,6 +20,8 @@ constexpr int kFirstClientSlot = 8;        // slots 0 to 7 are not handed to cli
 constexpr int kLastClientSlot = 31;
 constexpr uint32_t kRequestOffset = 64;    // 0 idle, +slot asked, -slot answered
 constexpr uint32_t kMessageOffset = 68;    // the request, then the reply in its place
+// Requests reach at most this far: a command line of 807 characters is 820 bytes.
+constexpr uint32_t kClientPartEnd = 888;
 
 // Command codes, each followed by its arguments and a closing 0.
 constexpr int32_t kStateCommand = 1;        // state (0 pause, 1 play, 2 stop, -1 ask); 0

@@ -105,6 +105,10 @@ bool ApplyDriverOption(DriverOptions* options, const std::string& token) {
                                                                       : static_cast<uint32_t>(number);
     return true;
   }
+  if (name == "mark-unwritten" && ParseInt(value, &number)) {
+    options->markUnwritten = number != 0;
+    return true;
+  }
   if (name == "lifetime" && ParseInt(value, &number) && number > 0) {
     options->lifetimeMs = number;
     return true;

@@ -37,6 +37,11 @@ struct DriverOptions {
   int32_t durationMs = 3000;
   int32_t answer = -1;         // answer to CommandLineCommand; -1 takes the song
   uint32_t areaSize = 1024;
+  // After each reply has been taken, the message is marked unwritten (see
+  // MarkMessageUnwritten), so that a value a request leaves out shows in the log
+  // instead of the 0 the reply's status left there. Off by default: it holds the lock
+  // from the reply until the client has let go of it.
+  bool markUnwritten = false;
   int32_t lifetimeMs = 120000;
   DriverFaults faults;
 };

@@ -9,14 +9,23 @@ struct SharedAreaView {
   void* mapping = nullptr;
   uint8_t* bytes = nullptr;
   uint32_t size = 0;
+  void* backing = nullptr;  // the file behind an area smaller than the clients' part
 };
 
-// Creates and maps the named area of size bytes; false when the system refuses.
+// Creates and maps the named area of size bytes; false when the system refuses. An area
+// smaller than the clients' part (888 bytes) lies in a temporary file of exactly that
+// size: one in the paging file is given a whole page, and a client's larger view of it
+// would then be granted, where the system refuses a view larger than a file's mapping.
 bool CreateSharedArea(SharedAreaView* area, uint32_t size);
 void CloseSharedArea(SharedAreaView* area);
 
 // lock -1, bytes 4 to 63 at 0 (every slot free), the generation, request 0.
 void InitialiseSharedArea(const SharedAreaView& area, uint32_t generation);
+
+// Fills the message's bytes up to the end of the clients' part with kUnwrittenByte,
+// so that what the next request leaves out does not read as a value.
+constexpr uint8_t kUnwrittenByte = 0xA5;
+void MarkMessageUnwritten(const SharedAreaView& area);
 
 int32_t ReadRequestWord(const SharedAreaView& area);
 void StoreRequestWord(const SharedAreaView& area, int32_t value);

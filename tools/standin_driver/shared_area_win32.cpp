@@ -14,24 +14,43 @@ volatile LONG* Word(const SharedAreaView& area, uint32_t offset) {
 
 }  // namespace
 
+// A file of its own in the temporary directory, gone once its last handle is.
+HANDLE SmallAreaBacking() {
+  char directory[MAX_PATH];
+  char path[MAX_PATH];
+  DWORD n = GetTempPathA(sizeof directory, directory);
+  if (n == 0 || n >= sizeof directory || GetTempFileNameA(directory, "sad", 0, path) == 0) {
+    return INVALID_HANDLE_VALUE;
+  }
+  return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                     nullptr);
+}
+
 bool CreateSharedArea(SharedAreaView* area, uint32_t size) {
-  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size,
-                                      mdxdrv::kAreaName);
-  if (mapping == nullptr) return false;
-  void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, size);
+  HANDLE backing = INVALID_HANDLE_VALUE;
+  if (size < mdxdrv::kClientPartEnd) {
+    backing = SmallAreaBacking();
+    if (backing == INVALID_HANDLE_VALUE) return false;
+  }
+  HANDLE mapping = CreateFileMappingA(backing, nullptr, PAGE_READWRITE, 0, size, mdxdrv::kAreaName);
+  void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, size) : nullptr;
   if (view == nullptr) {
-    CloseHandle(mapping);
+    if (mapping) CloseHandle(mapping);
+    if (backing != INVALID_HANDLE_VALUE) CloseHandle(backing);
     return false;
   }
   area->mapping = mapping;
   area->bytes = static_cast<uint8_t*>(view);
   area->size = size;
+  area->backing = backing == INVALID_HANDLE_VALUE ? nullptr : backing;
   return true;
 }
 
 void CloseSharedArea(SharedAreaView* area) {
   if (area->bytes) UnmapViewOfFile(area->bytes);
   if (area->mapping) CloseHandle(area->mapping);
+  if (area->backing) CloseHandle(area->backing);
   *area = SharedAreaView{};
 }
 
@@ -42,6 +61,13 @@ void InitialiseSharedArea(const SharedAreaView& area, uint32_t generation) {
   *Word(area, mdxdrv::kGenerationOffset) = static_cast<LONG>(generation);
   MemoryBarrier();
   InterlockedExchange(Word(area, mdxdrv::kLockOffset), -1);
+}
+
+void MarkMessageUnwritten(const SharedAreaView& area) {
+  uint32_t end = area.size < mdxdrv::kClientPartEnd ? area.size : mdxdrv::kClientPartEnd;
+  if (mdxdrv::kMessageOffset < end) {
+    std::memset(area.bytes + mdxdrv::kMessageOffset, kUnwrittenByte, end - mdxdrv::kMessageOffset);
+  }
 }
 
 int32_t ReadRequestWord(const SharedAreaView& area) {

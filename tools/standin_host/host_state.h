@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hostapi/input_module.h"
+#include "input_module_record.h"
 #include "options.h"
 #include "playlist_summary.h"
 #include "script.h"

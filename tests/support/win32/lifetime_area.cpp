@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "driver/protocol.h"
+#include "support/win32/driver_facts.h"
 
 namespace orvela::test {
 namespace {
@@ -19,7 +19,7 @@ int32_t WordAt(const uint8_t* bytes, uint32_t offset) {
 
 DriverAreaSnapshot ReadDriverArea() {
   DriverAreaSnapshot snapshot;
-  HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, driver::kAreaName);
+  HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, mdxdrv::kAreaName);
   if (!mapping) return snapshot;
   void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
   MEMORY_BASIC_INFORMATION region{};
@@ -31,14 +31,14 @@ DriverAreaSnapshot ReadDriverArea() {
   if (view) {
     const auto* bytes = static_cast<const uint8_t*>(view);
     std::memcpy(snapshot.header, bytes, sizeof snapshot.header);
-    for (size_t offset = driver::kMinAreaSize; offset < region.RegionSize; ++offset) {
+    for (size_t offset = mdxdrv::kMinAreaSize; offset < region.RegionSize; ++offset) {
       if (bytes[offset] != 0) ++snapshot.writtenPastClientPart;
     }
     UnmapViewOfFile(view);
     snapshot.open = true;
-    snapshot.lock = WordAt(snapshot.header, driver::kLockOffset);
-    snapshot.generation = static_cast<uint32_t>(WordAt(snapshot.header, driver::kGenerationOffset));
-    snapshot.request = WordAt(snapshot.header, driver::kRequestOffset);
+    snapshot.lock = WordAt(snapshot.header, mdxdrv::kLockOffset);
+    snapshot.generation = static_cast<uint32_t>(WordAt(snapshot.header, mdxdrv::kGenerationOffset));
+    snapshot.request = WordAt(snapshot.header, mdxdrv::kRequestOffset);
   }
   CloseHandle(mapping);
   return snapshot;
@@ -53,14 +53,14 @@ std::string AreaGivenBackProblem(const DriverAreaSnapshot& area, bool clientSlot
   if (area.writtenPastClientPart != 0) {
     note(std::to_string(area.writtenPastClientPart) + " bytes written past offset 888");
   }
-  for (uint32_t offset = 4; offset < driver::kSlotsOffset; ++offset) {
-    bool generation = offset >= driver::kGenerationOffset && offset < driver::kGenerationOffset + 4;
+  for (uint32_t offset = 4; offset < mdxdrv::kSlotsOffset; ++offset) {
+    bool generation = offset >= mdxdrv::kGenerationOffset && offset < mdxdrv::kGenerationOffset + 4;
     if (!generation && area.header[offset] != 0) note("byte " + std::to_string(offset) + " written");
   }
-  for (int slot = 0; slot < driver::kSlotCount; ++slot) {
+  for (int slot = 0; slot < mdxdrv::kSlotCount; ++slot) {
     uint8_t expected = 0;
-    if (clientSlotsTakenByDriver && slot >= driver::kFirstClientSlot) expected = static_cast<uint8_t>(slot);
-    uint8_t actual = area.header[driver::kSlotsOffset + slot];
+    if (clientSlotsTakenByDriver && slot >= mdxdrv::kFirstClientSlot) expected = static_cast<uint8_t>(slot);
+    uint8_t actual = area.header[mdxdrv::kSlotsOffset + slot];
     if (actual != expected) {
       note("slot " + std::to_string(slot) + " holds " + std::to_string(actual));
     }

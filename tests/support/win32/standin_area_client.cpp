@@ -2,7 +2,7 @@
 
 #include "support/win32/standin_area_client.h"
 
-#include "driver/protocol.h"
+#include "support/win32/driver_facts.h"
 
 namespace orvela::test {
 namespace {
@@ -29,7 +29,7 @@ StandinAreaClient::~StandinAreaClient() { Close(); }
 
 bool StandinAreaClient::Open() {
   Close();
-  HANDLE mapping = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, driver::kAreaName);
+  HANDLE mapping = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, mdxdrv::kAreaName);
   if (mapping == nullptr) return false;
   void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
   if (view == nullptr) {
@@ -48,29 +48,29 @@ void StandinAreaClient::Close() {
   mapping_ = nullptr;
 }
 
-int32_t StandinAreaClient::Lock() const { return *Word(view_, driver::kLockOffset); }
+int32_t StandinAreaClient::Lock() const { return *Word(view_, mdxdrv::kLockOffset); }
 uint32_t StandinAreaClient::Generation() const {
-  return static_cast<uint32_t>(*Word(view_, driver::kGenerationOffset));
+  return static_cast<uint32_t>(*Word(view_, mdxdrv::kGenerationOffset));
 }
 uint8_t StandinAreaClient::Slot(int index) const {
-  return reinterpret_cast<volatile uint8_t*>(view_)[driver::kSlotsOffset + index];
+  return reinterpret_cast<volatile uint8_t*>(view_)[mdxdrv::kSlotsOffset + index];
 }
-int32_t StandinAreaClient::Request() const { return *Word(view_, driver::kRequestOffset); }
+int32_t StandinAreaClient::Request() const { return *Word(view_, mdxdrv::kRequestOffset); }
 void StandinAreaClient::SetRequest(int32_t value) {
-  InterlockedExchange(Word(view_, driver::kRequestOffset), value);
+  InterlockedExchange(Word(view_, mdxdrv::kRequestOffset), value);
 }
 
 bool StandinAreaClient::TakeLock() {
-  if (InterlockedIncrement(Word(view_, driver::kLockOffset)) == 0) return true;
-  InterlockedDecrement(Word(view_, driver::kLockOffset));
+  if (InterlockedIncrement(Word(view_, mdxdrv::kLockOffset)) == 0) return true;
+  InterlockedDecrement(Word(view_, mdxdrv::kLockOffset));
   return false;
 }
 
-void StandinAreaClient::ReleaseLock() { InterlockedDecrement(Word(view_, driver::kLockOffset)); }
+void StandinAreaClient::ReleaseLock() { InterlockedDecrement(Word(view_, mdxdrv::kLockOffset)); }
 
 int StandinAreaClient::ClaimSlot() {
-  for (int i = driver::kFirstClientSlot; i <= driver::kLastClientSlot; ++i) {
-    volatile uint8_t* slot = reinterpret_cast<volatile uint8_t*>(view_) + driver::kSlotsOffset + i;
+  for (int i = mdxdrv::kFirstClientSlot; i <= mdxdrv::kLastClientSlot; ++i) {
+    volatile uint8_t* slot = reinterpret_cast<volatile uint8_t*>(view_) + mdxdrv::kSlotsOffset + i;
     if (*slot == 0) {
       *slot = static_cast<uint8_t>(i);
       return i;
@@ -80,16 +80,16 @@ int StandinAreaClient::ClaimSlot() {
 }
 
 void StandinAreaClient::FreeSlot(int index) {
-  reinterpret_cast<volatile uint8_t*>(view_)[driver::kSlotsOffset + index] = 0;
+  reinterpret_cast<volatile uint8_t*>(view_)[mdxdrv::kSlotsOffset + index] = 0;
 }
 
 void StandinAreaClient::WriteMessage(const std::vector<uint8_t>& bytes) {
-  CopyMemory(view_ + driver::kMessageOffset, bytes.data(), bytes.size());
+  CopyMemory(view_ + mdxdrv::kMessageOffset, bytes.data(), bytes.size());
   MemoryBarrier();
 }
 
 int32_t StandinAreaClient::MessageValue(int index) const {
-  const uint8_t* p = view_ + driver::kMessageOffset + 4 * index;
+  const uint8_t* p = view_ + mdxdrv::kMessageOffset + 4 * index;
   return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
                               (uint32_t{p[3]} << 24));
 }

@@ -2,7 +2,7 @@
 
 #include "support/win32/standin_driver_control.h"
 
-#include "driver/protocol.h"
+#include "support/win32/driver_facts.h"
 #include "support/win32/standin_paths.h"
 
 namespace orvela::test {
@@ -19,14 +19,14 @@ bool PollUntil(unsigned timeoutMs, Condition condition) {
 }
 
 bool MutexExists() {
-  HANDLE mutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, driver::kMutexName);
+  HANDLE mutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, mdxdrv::kMutexName);
   if (mutex == nullptr) return false;
   CloseHandle(mutex);
   return true;
 }
 
 bool AreaExists() {
-  HANDLE mapping = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, driver::kAreaName);
+  HANDLE mapping = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, mdxdrv::kAreaName);
   if (mapping == nullptr) return false;
   CloseHandle(mapping);
   return true;
@@ -34,7 +34,7 @@ bool AreaExists() {
 
 BOOL CALLBACK CollectDriverWindow(HWND window, LPARAM list) {
   char name[260];
-  if (GetClassNameA(window, name, sizeof name) && lstrcmpA(name, driver::kWindowClass) == 0) {
+  if (GetClassNameA(window, name, sizeof name) && lstrcmpA(name, mdxdrv::kWindowClass) == 0) {
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     reinterpret_cast<std::vector<DWORD>*>(list)->push_back(pid);
@@ -116,7 +116,7 @@ bool WaitForDriverArea(bool present, unsigned timeoutMs) {
   return PollUntil(timeoutMs, [&] { return AreaExists() == present; });
 }
 
-bool DriverWindowExists() { return FindWindowA(driver::kWindowClass, nullptr) != nullptr; }
+bool DriverWindowExists() { return FindWindowA(mdxdrv::kWindowClass, nullptr) != nullptr; }
 
 int StopStandinDriversByWindow(unsigned timeoutMs) {
   std::vector<DWORD> pids;
