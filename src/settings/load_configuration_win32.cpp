@@ -1,9 +1,13 @@
 // The process-attach step: the INI file named after the library as loaded.
 #include <windows.h>
 
+#include <string>
+
 #include "platform/ansi_form_win32.h"
+#include "platform/bounded.h"
 #include "settings/configuration.h"
 #include "settings/ini_file.h"
+#include "settings/paths.h"
 
 namespace orvela {
 
@@ -24,29 +28,55 @@ int ReadFromIni(const char* key, const char* defaultValue, char* buffer, unsigne
   return ReadIniString(static_cast<const char*>(context), key, defaultValue, buffer, size);
 }
 
-// The library's file name in the ANSI code page. A folder whose name that code page
-// cannot hold (a user name in another script) comes back from the ANSI call with '?'
-// in it, which names no file: then the library is named by its short name, which the
-// code page holds. False when neither form is exact.
-bool ExactLibraryName(HMODULE library, char* name) {
+// The ANSI form of path, exact, into out (kPathSize bytes); else its short name's.
+bool ExactOrShortAnsi(const std::wstring& path, char* out) {
+  if (ExactAnsiForm(path.c_str(), out, kPathSize)) return true;
+  wchar_t shortName[kPathSize];
+  DWORD n = GetShortPathNameW(path.c_str(), shortName, kPathSize);
+  return n > 0 && n < kPathSize && ExactAnsiForm(shortName, out, kPathSize);
+}
+
+// The INI file's path where the library's own path has no exact ANSI form: a folder
+// named in a script the ANSI code page lacks (a user name, say) comes back from the
+// ANSI call with '?' in it, which names no file. Then the folder goes by its short name,
+// which the code page holds; the INI file keeps the name made from the library's long
+// name (a short IN_ORV~1.DLL would make IN_ORV~1.ini). False where the library's path
+// is exact, so the usual way applies, and where no exact form is found.
+bool IniPathBesideUnnamedLibrary(HMODULE library, char* iniPath) {
   wchar_t wide[4 * kPathSize];
   DWORD n = GetModuleFileNameW(library, wide, sizeof wide / sizeof wide[0]);
   if (n == 0 || n >= sizeof wide / sizeof wide[0]) return false;
-  if (ExactAnsiForm(wide, name, kPathSize)) return true;
-  wchar_t shortName[kPathSize];
-  DWORD s = GetShortPathNameW(wide, shortName, kPathSize);
-  return s > 0 && s < kPathSize && ExactAnsiForm(shortName, name, kPathSize);
+  std::wstring path(wide, n);
+  char ansi[kPathSize];
+  if (ExactAnsiForm(path.c_str(), ansi, sizeof ansi)) return false;
+  size_t name = path.find_last_of(L"\\/:") + 1;  // 0 when there is no folder part
+  if (name == 0) return false;
+  size_t dot = path.rfind(L'.');
+  size_t stem = dot != std::wstring::npos && dot >= name ? dot : path.size();
+  std::wstring iniName = path.substr(name, stem - name) + L".ini";
+  char folder[kPathSize];
+  char file[kPathSize];
+  if (ExactOrShortAnsi(path.substr(0, name), folder) &&
+      ExactAnsiForm(iniName.c_str(), file, sizeof file) && CopyText(iniPath, kPathSize, folder) &&
+      (EndsWithPathSeparator(iniPath) || AppendText(iniPath, kPathSize, "\\")) &&
+      AppendText(iniPath, kPathSize, file)) {
+    return true;
+  }
+  // A name of its own outside the code page: the INI file by its short name, if it is there.
+  return ExactOrShortAnsi(path.substr(0, name) + iniName, iniPath);
 }
 }  // namespace
 
 void LoadConfiguration(void* libraryInstance, Configuration* configuration) {
+  if (IniPathBesideUnnamedLibrary(static_cast<HMODULE>(libraryInstance), configuration->iniPath)) {
+    BuildConfiguration(&ReadFromIni, configuration->iniPath, configuration);
+    return;
+  }
   char moduleName[kPathSize] = "";
   char fullPath[kPathSize] = "";
-  if (!ExactLibraryName(static_cast<HMODULE>(libraryInstance), moduleName)) {
-    // A name cut at the buffer's end is no path to the library: leave it empty.
-    DWORD n = GetModuleFileNameA(static_cast<HMODULE>(libraryInstance), moduleName, kPathSize);
-    if (n == 0 || n >= kPathSize) moduleName[0] = '\0';
-  }
+  // A name cut at the buffer's end is no path to the library: leave it empty.
+  DWORD n = GetModuleFileNameA(static_cast<HMODULE>(libraryInstance), moduleName, kPathSize);
+  if (n == 0 || n >= kPathSize) moduleName[0] = '\0';
   if (moduleName[0] != '\0') {
     DWORD m = GetFullPathNameA(moduleName, kPathSize, fullPath, nullptr);
     if (m == 0 || m >= kPathSize) fullPath[0] = '\0';

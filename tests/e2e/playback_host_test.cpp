@@ -194,7 +194,8 @@ TEST_F(PlaybackHostTest, HostControlsPauseSeekChangeNsfSongsAndStop) {
   std::string spc = play_->Write("tagged.spc", Spc());
 
   StandinHostRun run =
-      Run("--script=\"waitfor start; pause; waitfor paused 1; query; unpause; waitfor paused 0; "
+      Run("--script=\"waitfor start; volume 255; pan -127; volume 0; pause; waitfor paused 1; "
+          "query; unpause; waitfor paused 0; "
           "seek 20000; waitfor position 20000; position; infobox; "
           "next; waitfor start; prev; waitfor start; next; waitfor start; next; waitfor start; "
           "next; waitfor start; stop; query\"",
@@ -223,6 +224,9 @@ TEST_F(PlaybackHostTest, HostControlsPauseSeekChangeNsfSongsAndStop) {
   EXPECT_EQ(1u, CountRequests(log, 1, {0, 0})) << "pause";
   EXPECT_EQ(1u, CountRequests(log, 1, {1, 0})) << "resume";
   EXPECT_EQ(1u, CountRequests(log, 4, {20001, 0})) << "seek";
+  // The host's volume and balance have no effect: the driver's levels are its own.
+  EXPECT_EQ((std::vector<long long>{255, 0}), Field(host, "volume", "value"));
+  EXPECT_EQ(0u, CountRequests(log, 11)) << "levels";
   EXPECT_EQ(0u, CountEvents(log, "ended"));
   EXPECT_EQ(1u, CountEvents(log, "click")) << "the information box clicks the driver's window";
 }

@@ -204,24 +204,40 @@ TEST_F(LoadedCopy, EachCopyReadsTheIniFileOfItsOwnName) {
 
 // The host's plug-in folder may lie below a folder whose name the ANSI code page cannot
 // hold (a user name in another script; Hangul is in neither code page 1252 nor 932):
-// the library still reads the INI file beside it.
+// the library still reads the INI file beside it, named after its own long name.
 TEST_F(LoadedCopy, ALibraryInAFolderTheAnsiCodePageCannotNameReadsItsIniFile) {
-  std::wstring folder = test::WideFolder(dir_.Path(), {L"\ud50c\ub7ec\uadf8\uc778"});
-  std::wstring library = folder + L"IN_Wide.dll";
-  ASSERT_TRUE(CopyFileW(test::WideAscii(test::BuildBinPath("IN_Orvela.dll")).c_str(),
-                        library.c_str(), FALSE));
-  std::string ini = IniText({{"TYP_0", "Wide"}, {"EXT_0", "WID"}});
-  ASSERT_TRUE(test::WriteWideFile(folder + L"IN_Wide.ini", test::Bytes(ini.begin(), ini.end())));
-  HMODULE handle = LoadLibraryW(library.c_str());
-  ASSERT_NE(nullptr, handle);
-  auto get = reinterpret_cast<InputModule* (*)()>(
-      reinterpret_cast<void*>(GetProcAddress(handle, "winampGetInModule2")));
-  InputModule* record = get ? get() : nullptr;
-  ASSERT_NE(nullptr, record);
-  const char expected[] = "WID\0Wide\0";
-  EXPECT_EQ(std::string(expected, sizeof expected),
-            std::string(record->fileExtensions, sizeof expected));
-  FreeLibrary(handle);
+  const wchar_t* folderName = L"\ud50c\ub7ec\uadf8\uc778";
+  const struct {
+    const wchar_t* library;
+    const wchar_t* ini;
+  } cases[] = {
+      {L"IN_Wide.dll", L"IN_Wide.ini"},
+      // Its short name is another (IN_ORV~1.DLL): the INI file is not named after that.
+      {L"IN_Orvela.dll", L"IN_Orvela.ini"},
+      {L"IN_\ud50c.dll", L"IN_\ud50c.ini"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(test::Utf8Of(c.library));
+    // A folder of its own for each: the profile reader may keep files it has read.
+    std::wstring folder =
+        test::WideFolder(dir_.Path(), {std::wstring(folderName) + std::to_wstring(n++)});
+    std::wstring library = folder + c.library;
+    ASSERT_TRUE(CopyFileW(test::WideAscii(test::BuildBinPath("IN_Orvela.dll")).c_str(),
+                          library.c_str(), FALSE));
+    std::string ini = IniText({{"TYP_0", "Wide"}, {"EXT_0", "WID"}});
+    ASSERT_TRUE(test::WriteWideFile(folder + c.ini, test::Bytes(ini.begin(), ini.end())));
+    HMODULE handle = LoadLibraryW(library.c_str());
+    ASSERT_NE(nullptr, handle);
+    auto get = reinterpret_cast<InputModule* (*)()>(
+        reinterpret_cast<void*>(GetProcAddress(handle, "winampGetInModule2")));
+    InputModule* record = get ? get() : nullptr;
+    ASSERT_NE(nullptr, record);
+    const char expected[] = "WID\0Wide\0";
+    EXPECT_EQ(std::string(expected, sizeof expected),
+              std::string(record->fileExtensions, sizeof expected));
+    FreeLibrary(handle);
+  }
 }
 
 }  // namespace
