@@ -138,12 +138,16 @@ TEST_F(PlaybackModuleTest, TheBuiltInTypeGivesBankDirectoryAndItsOptions) {
   std::string mdc = play_->Write("songs\\tune.mdc", MdcNamingBank("mbank"));
   play_->Write("songs\\mbank.pdx", PdxBank(4, 256, 2));
   std::string odd = play_->Write("songs\\odd.xyz", BytesOf("not a song"));
+  std::string packedBankMdc = play_->Write("songs\\packed.mdc", MdcNamingBank("lzxbank"));
+  play_->Write("songs\\lzxbank.pdx", LzxEncode(PdxBank(4, 256, 3)));
   const std::string temp = TempPath();
   ExpectCommandLines(module, *play_,
                      {{"mdx with its bank in its own directory", mdx,
                        " /U " + songs + " /X \"" + mdx + "\"", songs},
                       {"translated mdc: the mdx type, the scratch file, the bank's directory", mdc,
                        " /U " + songs + " /X \"" + temp + "tmp_1.mdx\"", songs},
+                      {"translated mdc naming a packed bank: the bank unpacked beside it",
+                       packedBankMdc, " /U " + temp + " /X \"" + temp + "tmp_1.mdx\"", temp},
                       {"an extension nothing names", odd, " \"" + odd + "\"", ""}});
 }
 

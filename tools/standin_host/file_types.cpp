@@ -10,9 +10,17 @@ constexpr int kMaxTypes = 256;
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string UpperCase(const std::string& text) {
+// The second byte of a double-byte character (isLeadByte tells its first) may be a
+// letter's byte; it is no letter. Without isLeadByte every byte is taken alone.
+std::string UpperCase(const std::string& text, bool (*isLeadByte)(unsigned char) = nullptr) {
   std::string out = text;
-  for (char& c : out) c = Upper(c);
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (isLeadByte && isLeadByte(static_cast<unsigned char>(out[i])) && i + 1 < out.size()) {
+      ++i;
+      continue;
+    }
+    out[i] = Upper(out[i]);
+  }
   return out;
 }
 
@@ -49,9 +57,9 @@ bool IsOfferedName(const std::string& name, const std::vector<std::string>& exte
   return false;
 }
 
-bool NameBefore(const std::string& a, const std::string& b) {
-  std::string upperA = UpperCase(a);
-  std::string upperB = UpperCase(b);
+bool NameBefore(const std::string& a, const std::string& b, bool (*isLeadByte)(unsigned char)) {
+  std::string upperA = UpperCase(a, isLeadByte);
+  std::string upperB = UpperCase(b, isLeadByte);
   if (upperA != upperB) return upperA < upperB;
   return a < b;
 }

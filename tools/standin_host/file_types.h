@@ -16,7 +16,10 @@ std::vector<std::string> OfferedExtensions(const char* fileTypes);
 bool IsOfferedName(const std::string& name, const std::vector<std::string>& extensions);
 
 // The playlist's name order: case is ignored (as Windows file names ignore it), then
-// the bytes decide, so that the order is the same on every run.
-bool NameBefore(const std::string& a, const std::string& b);
+// the bytes decide, so that the order is the same on every run. isLeadByte, when
+// given, tells the first bytes of double-byte characters, whose second byte is left
+// as it is.
+bool NameBefore(const std::string& a, const std::string& b,
+                bool (*isLeadByte)(unsigned char) = nullptr);
 
 }  // namespace orvela::standin

@@ -9,16 +9,54 @@
 namespace orvela::standin {
 namespace {
 
-// Folders linked into themselves must not make the scan endless.
+// Folders linked into themselves must not make the scan endless: a folder that is
+// one of those it lies in is passed over. Where a folder's identity cannot be read, the
+// depth still ends the scan.
 constexpr int kMaxDepth = 32;
+
+struct FolderId {
+  DWORD volume;
+  DWORD indexHigh;
+  DWORD indexLow;
+  bool operator==(const FolderId& other) const {
+    return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow;
+  }
+};
+
+bool IdentityOf(const std::string& folder, FolderNames names, FolderId* id) {
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE handle =
+      names == FolderNames::Utf8
+          ? CreateFileW(WideOfUtf8(folder).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)
+          : CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool known = GetFileInformationByHandle(handle, &info) != FALSE;
+  CloseHandle(handle);
+  if (known) *id = FolderId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+  return known;
+}
 
 struct FolderEntry {
   std::string name;
   bool folder;
 };
 
-std::string WithSeparator(const std::string& folder) {
-  if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) return folder;
+// An ANSI name's last byte may be the second byte of a double-byte character (0x5C in
+// ソ or 表), which is no separator; UTF-8 has no such bytes.
+std::string WithSeparator(const std::string& folder, FolderNames names) {
+  char last = '\0';
+  for (size_t i = 0; i < folder.size(); ++i) {
+    last = folder[i];
+    if (names == FolderNames::Ansi && IsDBCSLeadByte(static_cast<BYTE>(folder[i])) &&
+        i + 1 < folder.size()) {
+      last = '\0';
+      ++i;
+    }
+  }
+  if (last == '\\' || last == '/') return folder;
   return folder + "\\";
 }
 
@@ -50,25 +88,38 @@ bool ReadFolder(const std::string& folder, FolderNames names, std::vector<Folder
     read = ReadEntries(search, &found, &FindNextFileA,
                        [](const WIN32_FIND_DATAA& f) { return std::string(f.cFileName); }, entries);
   }
+  // ANSI names are in the system's code page; UTF-8 has no letter bytes inside a character.
+  bool (*isLeadByte)(unsigned char) = nullptr;
+  if (names == FolderNames::Ansi) {
+    isLeadByte = [](unsigned char c) { return IsDBCSLeadByte(c) != FALSE; };
+  }
   std::sort(entries->begin(), entries->end(),
-            [](const FolderEntry& a, const FolderEntry& b) { return NameBefore(a.name, b.name); });
+            [isLeadByte](const FolderEntry& a, const FolderEntry& b) {
+              return NameBefore(a.name, b.name, isLeadByte);
+            });
   return read;
 }
 
+// within: the folders this one lies in, by identity.
 bool Collect(const std::string& folder, const std::vector<std::string>& extensions, int depth,
-             FolderNames names, std::vector<std::string>* files) {
+             std::vector<FolderId>* within, FolderNames names, std::vector<std::string>* files) {
+  FolderId id;
+  bool known = IdentityOf(folder, names, &id);
+  if (known && std::find(within->begin(), within->end(), id) != within->end()) return true;
   std::vector<FolderEntry> entries;
   if (!ReadFolder(folder, names, &entries)) return false;
+  if (known) within->push_back(id);
   for (const FolderEntry& entry : entries) {
     if (entry.folder) {
       // A subfolder that cannot be read holds nothing for the playlist.
       if (depth < kMaxDepth) {
-        Collect(folder + entry.name + "\\", extensions, depth + 1, names, files);
+        Collect(folder + entry.name + "\\", extensions, depth + 1, within, names, files);
       }
     } else if (IsOfferedName(entry.name, extensions)) {
       files->push_back(folder + entry.name);
     }
   }
+  if (known) within->pop_back();
   return true;
 }
 
@@ -79,7 +130,8 @@ bool CollectFolder(const std::string& folder, const std::vector<std::string>& ex
   DWORD attributes = names == FolderNames::Utf8 ? GetFileAttributesW(WideOfUtf8(folder).c_str())
                                                 : GetFileAttributesA(folder.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-  return Collect(WithSeparator(folder), extensions, 0, names, files);
+  std::vector<FolderId> within;
+  return Collect(WithSeparator(folder, names), extensions, 0, &within, names, files);
 }
 
 bool AddFolders(const std::vector<std::string>& folders, const char* fileTypes,
