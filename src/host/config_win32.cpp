@@ -18,6 +18,11 @@ constexpr const char* kTemplateNote =
     "A template with every setting explained, IN_Orvela.ini, comes in the module's zip: "
     "copy it there under that name, edit it in a text editor, save it in the ANSI code "
     "page, and restart the player.";
+// For a file that is there: the template copied over it would take the user's settings
+// away, so it is only pointed to.
+constexpr const char* kTemplateBesideNote =
+    "Save it in the ANSI code page and restart the player after an edit. A template with "
+    "every setting explained, IN_Orvela.ini, comes in the module's zip.";
 
 intptr_t ShellOpen(void* parent, const char* path) {
   return reinterpret_cast<intptr_t>(
@@ -52,7 +57,7 @@ void OpenSettingsFile(void* parent, const char* iniPath, const ConfigCalls& call
   std::string why = result == SE_ERR_NOASSOC ? "no program is set to open it"
                                              : "the shell answered " + std::to_string(result);
   std::string text = "The settings file could not be opened (" + why + "):" + Where(iniPath) +
-                     "Open it in a text editor such as Notepad instead. " + kTemplateNote;
+                     "Open it in a text editor such as Notepad instead. " + kTemplateBesideNote;
   calls.showMessage(parent, text.c_str(), MB_OK | MB_ICONWARNING);
 }
 

@@ -66,8 +66,15 @@ void SetLeadByteCodePage(unsigned codePage);
 // Native builds only: the code page SetLeadByteCodePage chose (0 on Win32).
 unsigned LeadByteCodePageNow();
 
+// Native builds only: whether opening a file for reading that is not there under its
+// exact name takes the one in its folder whose name differs only in ASCII case, as
+// Windows, where the player runs, matches names (off by default: the native tools
+// that stand for the player turn it on). Win32 always matches so.
+void SetFileNamesIgnoreCase(bool on);
+
 // The seam's own state back to how a process starts: natively the lead-byte test
-// follows code page 932 again. Nothing to do on Win32, where the system holds it.
+// follows code page 932 again and names match exactly. Nothing to do on Win32, where
+// the system holds it.
 void ResetPlatform();
 
 // The system's case-insensitive comparison (lstrcmpiA on Windows); 0 when equal.

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -16,12 +19,37 @@ namespace {
 // What a Japanese Windows answers, where the module's users are.
 constexpr unsigned kStartCodePage = 932;
 unsigned LeadByteCodePage = kStartCodePage;
+bool NamesIgnoreCase = false;
+
+// The name in path's folder that equals its last part but for ASCII case, the first in
+// byte order when the folder holds several; empty when none.
+std::string NameIgnoringCase(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  std::string folder = slash ? std::string(path, static_cast<size_t>(slash - path) + 1) : "";
+  const char* name = slash ? slash + 1 : path;
+  if (*name == '\0') return "";
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
+                                          &::closedir);
+  if (!dir) return "";
+  std::string best;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (::strcasecmp(entry->d_name, name) == 0 &&
+        (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0)) {
+      best = entry->d_name;
+    }
+  }
+  return best.empty() ? "" : folder + best;
+}
 }  // namespace
 
 File File::Open(const char* path, FileMode mode, OpenStatus* status) {
   int flags = O_RDONLY;
   if (mode == FileMode::CreateNewShareAll) flags = O_RDWR | O_CREAT | O_EXCL;
   int fd = ::open(path, flags | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == ENOENT && NamesIgnoreCase && mode != FileMode::CreateNewShareAll) {
+    std::string other = NameIgnoringCase(path);
+    if (!other.empty()) fd = ::open(other.c_str(), flags | O_CLOEXEC, 0644);
+  }
   File file;
   if (fd < 0) {
     if (status) *status = (errno == EEXIST) ? OpenStatus::AlreadyExists : OpenStatus::Failed;
@@ -131,7 +159,12 @@ void SetLeadByteCodePage(unsigned codePage) { LeadByteCodePage = codePage; }
 
 unsigned LeadByteCodePageNow() { return LeadByteCodePage; }
 
-void ResetPlatform() { LeadByteCodePage = kStartCodePage; }
+void SetFileNamesIgnoreCase(bool on) { NamesIgnoreCase = on; }
+
+void ResetPlatform() {
+  LeadByteCodePage = kStartCodePage;
+  NamesIgnoreCase = false;
+}
 
 int CompareNoCase(const char* a, const char* b) { return ::strcasecmp(a, b); }
 

@@ -141,6 +141,8 @@ void SetLeadByteCodePage(unsigned) {}
 
 unsigned LeadByteCodePageNow() { return 0; }
 
+void SetFileNamesIgnoreCase(bool) {}
+
 void ResetPlatform() {}
 
 int CompareNoCase(const char* a, const char* b) { return lstrcmpiA(a, b); }

@@ -88,6 +88,9 @@ TEST_F(ConfigTest, WhatTheUserIsToldWhenTheFileCannotBeOpened) {
       {"access denied", true, false, SE_ERR_ACCESSDENIED, true, "the shell answered 5", MB_ICONWARNING},
       {"the highest failing answer", true, false, 32, true, "the shell answered 32", MB_ICONWARNING},
   };
+  // Only where there is no settings file is the user told to copy the template there:
+  // copied over a file of their own, it would take their settings away.
+  const std::string kCopyThere = "copy it there";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
@@ -112,6 +115,7 @@ TEST_F(ConfigTest, WhatTheUserIsToldWhenTheFileCannotBeOpened) {
     EXPECT_NE(m.text.find(c.reason), std::string::npos) << m.text;
     EXPECT_NE(m.text.find("IN_Orvela.ini, comes in the module's zip"), std::string::npos) << m.text;
     EXPECT_EQ(m.style, static_cast<unsigned>(MB_OK) | c.icon);
+    EXPECT_EQ(m.text.find(kCopyThere) != std::string::npos, !c.fileThere) << m.text;
     // The module writes nothing: no INI file appears, nothing else either.
     EXPECT_EQ(folder.Files(), before);
     if (!c.fileThere) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -101,6 +102,50 @@ TEST(File, ReadOnlyOpensTakeExistingFilesOnly) {
   EXPECT_EQ(OpenStatus::Opened, status);
   created.Close();
   DeletePath(path.c_str());
+}
+
+// The first byte of the file opened for reading at path, or '-' when none opens.
+char FirstByteAt(const std::string& path) {
+  File file = File::Open(path.c_str(), FileMode::ReadShareRead);
+  char byte = '-';
+  uint32_t got = 0;
+  if (!file.IsOpen() || !file.Read(&byte, 1, &got) || got != 1) return '-';
+  return byte;
+}
+
+void WriteByteFile(const std::string& path, char byte) {
+  File file = File::Open(path.c_str(), FileMode::CreateNewShareAll);
+  uint32_t written = 0;
+  ASSERT_TRUE(file.IsOpen() && file.Write(&byte, 1, &written)) << path;
+}
+
+// Names differing only in case open as on Windows, where they always do, once turned on.
+TEST(File, ReadsMatchNamesIgnoringCaseWhenTurnedOn) {
+  std::string folder = FreshName("case") + "/";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  WriteByteFile(folder + "Bank.Pdx", 'b');
+  const struct {
+    const char* name;
+    char first;  // '-': none opens
+  } cases[] = {
+      {"Bank.Pdx", 'b'}, {"BANK.PDX", 'b'}, {"bank.pdx", 'b'}, {"bank.pd", '-'}, {"bank", '-'},
+  };
+  SetFileNamesIgnoreCase(true);
+  for (const auto& c : cases) EXPECT_EQ(c.first, FirstByteAt(folder + c.name)) << c.name;
+#ifndef _WIN32
+  // Where the folder holds several such names (Windows' cannot), the exact one, else
+  // the first in byte order.
+  WriteByteFile(folder + "Two.txt", 'w');
+  WriteByteFile(folder + "TWO.txt", 'W');
+  EXPECT_EQ('w', FirstByteAt(folder + "Two.txt"));
+  EXPECT_EQ('W', FirstByteAt(folder + "two.txt"));
+  // Off, as a process starts, names match exactly.
+  ResetPlatform();
+  EXPECT_EQ('b', FirstByteAt(folder + "Bank.Pdx"));
+  EXPECT_EQ('-', FirstByteAt(folder + "BANK.PDX"));
+#endif
+  ResetPlatform();
+  std::filesystem::remove_all(folder);
 }
 
 TEST(File, ClosedHandleRefusesEveryOperation) {

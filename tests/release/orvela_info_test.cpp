@@ -165,13 +165,16 @@ std::vector<InfoCase> EveryFormat() {
 class OrvelaInfoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // As the program's main sets it: native names are UTF-8.
+    // As the program's main sets it: native names are UTF-8, matched as Windows
+    // matches them.
     SetLeadByteCodePage(0);
+    SetFileNamesIgnoreCase(true);
     CurrentSongNumber = 4;
     scratch_ = folder_.Path();
   }
   void TearDown() override {
     CurrentSongNumber = 1;
+    SetFileNamesIgnoreCase(false);
   }
 
   std::string Write(const std::string& name, const InfoBytes& bytes) {
@@ -539,6 +542,14 @@ TEST_F(OrvelaInfoTest, BanksAreFoundWhereThePlaybackFindsThem) {
   WriteFileBytes(songs + "near.PDX", BytesOf("bank"));  // the name with ".PDX" appended
   WriteFileBytes(banks + "bank.PDX", BytesOf("bank"));
   WriteFileBytes(later + "bank", BytesOf("bank"));       // the name as the song gives it
+  // Names that differ from the song's only in case, as collections hold them: Windows,
+  // where the player runs, matches them.
+  std::string cased = songs + "cased.mdx";
+  WriteFileBytes(cased, MdxFileNaming("Cased\r\n", "cased"));
+  WriteFileBytes(songs + "CASED.PDX", BytesOf("bank"));
+  std::string lower = songs + "lower.mdx";
+  WriteFileBytes(lower, MdxFileNaming("Lower\r\n", "LOWER.PDX"));
+  WriteFileBytes(songs + "lower.pdx", BytesOf("bank"));
 
   std::string ini = scratch_ + "banks.ini";
   std::string iniLater = scratch_ + "later.ini";
@@ -560,6 +571,8 @@ TEST_F(OrvelaInfoTest, BanksAreFoundWhereThePlaybackFindsThem) {
     std::string last;
   } cases[] = {
       {"beside the song", {}, beside, "", "pdx=near found"},
+      {"beside the song, named in capitals", {}, cased, "", "pdx=cased found"},
+      {"beside the song, named in small letters", {}, lower, "", "pdx=LOWER.PDX found"},
       {"in no folder the search knows", {}, mdx, "", "pdx=bank missing"},
       {"in PDXPath_0", {"--ini", ini}, mdx, "", "pdx=bank found"},
       {"an MDC song's bank in PDXPath_0", {"--ini", ini}, mdc, "", "pdx=bank found"},
@@ -593,6 +606,9 @@ TEST_F(OrvelaInfoTest, BanksAreFoundWhereThePlaybackFindsThem) {
               run.out.find("\"pdx\":\"" + bank + "\",\"pdx_found\":" + (found ? "true" : "false")))
         << c.name << ": " << run.out;
   }
+  // The program itself matches names so.
+  ProgramRun program = RunProgram({cased});
+  EXPECT_EQ("5:00\t300000\tCased\t" + cased + "\tpdx=cased found\n", program.out) << program.err;
   // A song that names no bank has no last column, and null in JSON.
   std::string plain = Write("plain.mdx", MdxTitleFile("Plain\r\n"));
   EXPECT_EQ("5:00\t300000\tPlain\t" + plain + "\t\n", Run({plain}).out);
@@ -956,16 +972,32 @@ TEST_F(OrvelaInfoTest, BothToolsPrintTheProjectVersion) {
 #else
   const char* textLineEnd = "\n";
 #endif
+  // --version among other arguments too, as --help: the usage lists it as an option.
   const struct {
     const char* tool;
     const char* lineEnd;
-  } cases[] = {{"orvela-info", "\n"}, {"mdc2mdx", textLineEnd}};
+    std::vector<std::string> args;
+  } cases[] = {
+      {"orvela-info", "\n", {"--version"}},
+      {"orvela-info", "\n", {"--version", "song.mdx"}},
+      {"orvela-info", "\n", {"--json", "--loops", "2", "--version"}},
+      {"mdc2mdx", textLineEnd, {"--version"}},
+      {"mdc2mdx", textLineEnd, {"--force", "--version", "song.mdc"}},
+  };
   for (const auto& c : cases) {
-    ProgramRun program = RunBuiltProgram(c.tool, {"--version"}, scratch_);
+    ProgramRun program = RunBuiltProgram(c.tool, c.args, scratch_);
     ASSERT_TRUE(program.started) << c.tool;
-    EXPECT_EQ(0, program.exitCode) << c.tool;
+    EXPECT_EQ(0, program.exitCode) << c.tool << " " << c.args.back();
     EXPECT_EQ(std::string(c.tool) + " " + ORVELA_VERSION + c.lineEnd, program.out);
+    EXPECT_EQ("", program.err) << c.tool << " " << c.args.back();
   }
+  // After "--", or as an option's value, it is a name.
+  ProgramRun named = RunBuiltProgram("orvela-info", {"--", "--version"}, scratch_);
+  EXPECT_EQ(1, named.exitCode);
+  EXPECT_EQ("5:00\t300000\t(--version)\t--version\t\n", named.out);
+  ProgramRun ini = RunBuiltProgram("orvela-info", {"--ini", "--version", "song.mdx"}, scratch_);
+  EXPECT_EQ(2, ini.exitCode);
+  EXPECT_EQ("orvela-info: --version: cannot be read\n", ini.err);
 }
 
 }  // namespace

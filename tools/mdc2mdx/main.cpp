@@ -6,10 +6,6 @@
 
 int main(int argc, char** argv) {
   std::vector<orvela::tools::ToolArgument> arguments = orvela::tools::ProgramArguments(argc, argv);
-  if (arguments.size() == 1 && arguments[0].bytes == "--version") {
-    std::printf("mdc2mdx %s\n", ORVELA_VERSION);
-    return 0;
-  }
   // Native file names are UTF-8, where no byte of a multi-byte character is a '.' or
   // a '/': the name is scanned byte by byte. (The Windows build asks the system.)
   orvela::SetLeadByteCodePage(0);

@@ -106,6 +106,7 @@ int RunMdc2Mdx(const std::vector<ToolArgument>& arguments, std::FILE* outFile,
   bool force = false;
   bool quiet = false;
   bool help = false;
+  bool version = false;
   bool optionsEnd = false;
   std::string wrong;
   std::vector<ToolArgument> names;
@@ -122,12 +123,19 @@ int RunMdc2Mdx(const std::vector<ToolArgument>& arguments, std::FILE* outFile,
       quiet = true;
     } else if (arg == "--help" || arg == "-h") {
       help = true;
+    } else if (arg == "--version") {
+      version = true;
     } else if (wrong.empty()) {
       wrong = "unknown option " + arg;
     }
   }
   if (help) {
     out.Line(std::string(kUsage, sizeof kUsage - 2), std::string(kUsage, sizeof kUsage - 2));
+    return kMdc2MdxConverted;
+  }
+  if (version) {
+    std::string line = std::string("mdc2mdx ") + ORVELA_VERSION;
+    out.Line(line, line);
     return kMdc2MdxConverted;
   }
   if (wrong.empty() && names.empty()) wrong = "no input given";

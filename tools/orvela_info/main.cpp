@@ -10,12 +10,11 @@ int main(int argc, char** argv) {
   // Tests and scripts read the lines byte for byte, titles may hold any byte.
   orvela::tools::UseBinaryStandardStreams();
   std::vector<orvela::tools::ToolArgument> arguments = orvela::tools::ProgramArguments(argc, argv);
-  if (arguments.size() == 1 && arguments[0].bytes == "--version") {
-    std::printf("orvela-info %s\n", ORVELA_VERSION);
-    return 0;
-  }
   // Native file names are UTF-8, where no byte of a multi-byte character is a '.' or
   // a '/': the name is scanned byte by byte. (The Windows build asks the system.)
   orvela::SetLeadByteCodePage(0);
+  // Banks and songs are found as the player finds them on Windows, whatever the case
+  // of their names.
+  orvela::SetFileNamesIgnoreCase(true);
   return orvela::tools::RunOrvelaInfo(arguments, stdout, stderr);
 }

@@ -44,6 +44,7 @@ struct InfoOptions {
   bool json = false;
   bool unicode = false;
   bool help = false;
+  bool version = false;
   InfoSettings settings;
   std::vector<ToolArgument> paths;
 };
@@ -96,6 +97,8 @@ std::string ParseOptions(const std::vector<ToolArgument>& arguments, InfoOptions
       options->unicode = true;
     } else if (name == "--help" || name == "-h") {
       options->help = true;
+    } else if (name == "--version") {
+      options->version = true;
     } else if (name == "--loops") {
       if (!ParseNumber(*value, kSongLoopsMax, &number)) return "--loops takes 0 to 99";
       options->settings.loops = number;
@@ -109,7 +112,7 @@ std::string ParseOptions(const std::vector<ToolArgument>& arguments, InfoOptions
     }
   }
   if (options->utf8 && options->json) return "--utf8 and --json exclude each other";
-  if (options->paths.empty() && !options->help) return "no file given";
+  if (options->paths.empty() && !options->help && !options->version) return "no file given";
   return "";
 }
 
@@ -123,6 +126,10 @@ int RunOrvelaInfo(const std::vector<ToolArgument>& arguments, std::FILE* out,
   std::string wrong = ParseOptions(arguments, &options);
   if (options.help) {
     WriteText(out, kUsage, outConsole);
+    return kInfoAllRead;
+  }
+  if (options.version) {
+    WriteText(out, std::string("orvela-info ") + ORVELA_VERSION + "\n", outConsole);
     return kInfoAllRead;
   }
   if (!wrong.empty()) {
