@@ -237,6 +237,10 @@ bool HaltWhenAreaOpens(DriverPlayer* player, long startsAtStop) {
     halt.onlyWhileValue = startsAtStop;
     ExchangeRequest(s, false, halt, nullptr);
     if (s->lastExchange != DriverSession::Exchange::kNoArea) {
+      // Not answered in time (the driver, just ready, may be slow): made sure of.
+      if (s->lastExchange == DriverSession::Exchange::kSent && OwedReplyIsFor(s)) {
+        return HaltAfterOwedReply(p, startsAtStop);
+      }
       return s->lastExchange == DriverSession::Exchange::kSent;
     }
     if (!PauseUnlessStopped(s)) return false;
@@ -244,7 +248,7 @@ bool HaltWhenAreaOpens(DriverPlayer* player, long startsAtStop) {
   return false;
 }
 
-bool HaltAfterOwedReply(DriverPlayer* player) {
+bool HaltAfterOwedReply(DriverPlayer* player, long startsAtStop) {
   DriverPlayer* p = player->self;
   DriverSession* s = &p->driverSession;
   // Each look holds the area's lock for a moment only, so that the next playback's
@@ -258,17 +262,35 @@ bool HaltAfterOwedReply(DriverPlayer* player) {
   // watched for this much longer, and the halt sent again when it comes; past that the
   // driver counts as hung for good.
   constexpr int kLateAnswerWatchMs = 120000;
+  auto haltUnlessNewer = [startsAtStop] {
+    DriverRequest halt = StateRequest(driver::kStateStop);
+    halt.onlyWhile = &StartsSoFar;
+    halt.onlyWhileValue = startsAtStop;
+    return halt;
+  };
   int watchMs = 0;
   while (OwedReplyIsFor(s)) {
     if (StopPosted(s)) return false;
-    DriverRequest halt = StateRequest(driver::kStateStop);
-    halt.replyPauses = kLookPauses;
+    DriverRequest halt = haltUnlessNewer();
+    // Only the looks at the reply still owed are brief. The halt itself is awaited as
+    // long as any request: a driver that is slow to answer every request does not
+    // carry out one that was taken back, and the song would play on.
+    halt.owedPauses = kLookPauses;
+    halt.replyValues = 1;  // the echo tells whose answer it is
     halt.onlyIfOwedTo = s;
     halt.owedWatchMs = watchMs;
-    ExchangeRequest(s, false, halt, nullptr);
+    DriverReply reply;
+    ExchangeRequest(s, false, halt, &reply);
     switch (s->lastExchange) {
       case DriverSession::Exchange::kSent:
         p->started = 0;
+        if (reply.came && reply.echo != driver::kStateCommand) {
+          // The late answer to an earlier request came in the halt's place: the driver
+          // was busy with that one until now (it may just have taken the song) and
+          // never read the halt.
+          ExchangeRequest(s, false, haltUnlessNewer(), nullptr);
+          return s->lastExchange == DriverSession::Exchange::kSent;
+        }
         // An unanswered halt is owed to this session in turn: the driver is still busy.
         if (watchMs > 0 || !OwedReplyIsFor(s)) return true;
         watchMs = kLateAnswerWatchMs;
@@ -276,7 +298,7 @@ bool HaltAfterOwedReply(DriverPlayer* player) {
       case DriverSession::Exchange::kBusy:
         break;
       default:
-        return false;  // the driver is gone, or its area cannot be had
+        return false;  // the driver is gone, its area cannot be had, or a newer playback began
     }
     if (!PauseForUnlessStopped(s, kBetweenLooksMs)) return false;
   }

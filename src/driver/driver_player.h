@@ -52,16 +52,17 @@ void SendLevels(DriverPlayer* player);
 // true when the driver answered the request.
 bool ShutdownDriver(DriverSession* s);
 
-// For a playback that ended while the driver was still busy with one of its requests
-// (a song being handed over): waits, without holding the area between looks, until
-// that reply has come or is given up and then halts the driver, unless another
-// session took the reply meanwhile (a next playback: its song is what plays) or
-// player's stop word is set. true when the halt was sent.
-bool HaltAfterOwedReply(DriverPlayer* player);
-
 // Every Start so far counts here; a stopped playback reads it to tell whether a newer
 // one has begun.
 extern volatile long StartsSoFar;
+
+// For a playback that ended while the driver was still busy with one of its requests
+// (a song being handed over): waits, without holding the area between looks, until
+// that reply has come or is given up and then halts the driver, unless another
+// session took the reply meanwhile or a newer playback has begun (startsAtStop is
+// StartsSoFar at the stop: its song is what plays), or player's stop word is set.
+// true when the halt was sent.
+bool HaltAfterOwedReply(DriverPlayer* player, long startsAtStop);
 
 // For a playback stopped while the driver it started was still opening its area (that
 // driver has the song from its command line): waits, bounded, while that driver runs,

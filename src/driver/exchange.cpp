@@ -87,6 +87,19 @@ bool WithdrawRequest(DriverSession* s) {
   return InterlockedCompareExchange(word, 0, s->slot) == s->slot;
 }
 
+// The reply to a request sent only while *onlyWhile held is awaited only while it
+// still holds: a stopped playback's halt must not keep the area from a newer one,
+// whose requests get the lock only within their own lock attempts.
+ReplyWait AwaitReply(DriverSession* s, const DriverRequest& request, int pauses) {
+  if (!request.onlyWhile) return WaitReply(s, -s->slot, pauses);
+  for (int waited = 0;; waited += kStopGracePauses) {
+    int step = pauses - waited < kStopGracePauses ? pauses - waited : kStopGracePauses;
+    ReplyWait wait = WaitReply(s, -s->slot, step);
+    if (wait != ReplyWait::kOverdue || waited + step >= pauses) return wait;
+    if (*request.onlyWhile != request.onlyWhileValue || StopPosted(s)) return ReplyWait::kStopped;
+  }
+}
+
 enum class Settled { kClear, kStillOwed };
 
 // Takes away what answers nobody before this client writes its request. A reply to
@@ -195,7 +208,7 @@ bool ExchangeRequest(DriverSession* s, bool launch, const DriverRequest& request
       NoteDriverContacted();
       DWORD sentAt = GetTickCount();
       WriteRequest(s, s->slot);
-      ReplyWait wait = WaitReply(s, -s->slot, pauses);
+      ReplyWait wait = AwaitReply(s, request, pauses);
       if ((wait == ReplyWait::kOverdue || wait == ReplyWait::kStopped) && !WithdrawRequest(s)) {
         wait = ReplyWait::kAnswered;  // the answer came as the wait ended
         s->cursor = 0;

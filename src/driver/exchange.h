@@ -23,7 +23,8 @@ struct DriverRequest {
   // more, past its request's own bound or past the moment it went overdue (nothing is
   // written meanwhile).
   int owedWatchMs;
-  // When set: sent only while *onlyWhile still holds onlyWhileValue, tested the same way.
+  // When set: sent only while *onlyWhile still holds onlyWhileValue, tested the same way;
+  // its reply is awaited only while it holds (then as if a stop had cut the wait short).
   const volatile long* onlyWhile;
   long onlyWhileValue;
 };

@@ -102,19 +102,25 @@ void PlaybackThread(DriverPlayer* player) {
   player->driverSession.stopWord =
       stopAsked || player->driverSession.driverSilent ? nullptr : &StopWord;
   // Stop returns now; this thread stays, detached from it, to halt the driver with halt.
-  // Only Quit ends its waits from then on.
+  // Only Quit ends its waits from then on, and a newer playback those of its halts.
+  // Nobody waits for it, so its halts are awaited as long as any request: a driver that
+  // is slow with every answer does not carry out one that was taken back.
   auto stayDetached = [player](auto halt) {
     player->driverSession.stopWord = &QuitWord;
-    player->driverSession.replyPauseCap = kStoppingPauseLimit;
+    player->driverSession.replyPauseCap = 0;
     Finish();
     halt();
     std::free(player);
+  };
+  auto haltAfterOwedReply = [&] {
+    long starts = StartsSoFar;
+    stayDetached([player, starts] { HaltAfterOwedReply(player, starts); });
   };
   if (stopAsked && DriverOwesReply() && AdoptOwedReply(&player->driverSession)) {
     // The driver is busy with a request of this playback (a song being handed over)
     // and will answer it later: then it would play on after Stop. Halted once the
     // answer has come; the next playback may take that answer first.
-    stayDetached([player] { HaltAfterOwedReply(player); });
+    haltAfterOwedReply();
     return;
   }
   const DriverSession& session = player->driverSession;
@@ -138,6 +144,13 @@ void PlaybackThread(DriverPlayer* player) {
   }
   uint32_t reason = player->driverSession.launchError;
   player->ops.Halt(player);
+  if (stopAsked && OwedReplyIsFor(&player->driverSession)) {
+    // The halt went unanswered within the brief wait a Stop allows it: the driver is
+    // slow or silent, and one that is slow with every answer would play on after Stop.
+    // The halt is made sure of afterwards.
+    haltAfterOwedReply();
+    return;
+  }
   player->ops.Destroy(player);
   // A driver that cannot be started is no song that ended: the host is not told to move
   // on, the user is told why instead (below).

@@ -17,6 +17,7 @@
 #include "support/info_fixtures.h"
 #include "support/prepare_fixtures.h"
 #include "support/win32/e2e_play.h"
+#include "support/win32/standin_area_client.h"
 #include "support/win32/standin_driver_control.h"
 
 namespace orvela::test {
@@ -29,6 +30,7 @@ enum class Fault {
   kLateBeyondBound,  // answered after 17 s: later than the module waits for a hand-over
   kNeverAnswers,  // requests are read, never answered
   kSlowArea,      // the area opens 1.5 s after the driver started
+  kSlowAreaAndReplies,  // as kSlowArea, and every request is answered 3 s after it came
   kSlowExit,      // every hand-over asks for a restart; the exit takes 1.5 s more
   kSlowReplies,   // every request is answered 3 s after it came
   kLingeringExit,  // as kSlowExit, but the process lingers 1.5 s after giving up its mutex
@@ -44,6 +46,7 @@ enum class Act {
   kPause,
   kSeek,         // to 20 s
   kStopAtEnd,    // Stop while the song that ended by itself is being halted
+  kStopThenPlay,  // Stop, then Play of the next entry once the driver is being halted
 };
 
 bool IsLate(Fault fault) { return fault == Fault::kLateHandOver || fault == Fault::kLateBeyondBound; }
@@ -60,6 +63,7 @@ const char* OptionsFor(Fault fault) {
     case Fault::kLateBeyondBound: return "--fault=late:3:17000";
     case Fault::kNeverAnswers: return "--fault=noreply";
     case Fault::kSlowArea: return "--fault=noarea:1500";
+    case Fault::kSlowAreaAndReplies: return "--fault=noarea:1500,delay:3000";
     case Fault::kSlowExit: return "--answer=5 --fault=slowexit:1500";
     case Fault::kSlowReplies: return "--fault=delay:3000";
     case Fault::kLingeringExit: return "--answer=5 --fault=lingerexit:1500";
@@ -164,12 +168,26 @@ class DriverFaultsTest : public ::testing::TestWithParam<FaultCase> {
             [](const std::vector<StandinEvent>& e) { return CountEvents(e, "request") >= 1; }));
         return first_;
       case Fault::kSlowArea:
+      case Fault::kSlowAreaAndReplies:
         EXPECT_EQ(0, Record().Play(first_.c_str()));
         EXPECT_TRUE(WaitForLog(
             [](const std::vector<StandinEvent>& e) { return CountEvents(e, "start") >= 1; }));
         return first_;
     }
     return "";
+  }
+
+  // The driver, asked once the module has let go of the area (a halt holds it until its
+  // answer), reports the song stopped: the halt was carried out.
+  void ExpectDriverHalted() {
+    StandinExchange state;
+    ASSERT_TRUE(module_->WaitUntil(
+        [&] {
+          state = ExchangeWithStandin(StandinRequest().Value(1).Value(-1).Value(0), 4, 8000);
+          return state.answered;
+        },
+        kBound));
+    EXPECT_EQ(2, state.reply[3]) << "the song plays on after Stop";
   }
 
   std::unique_ptr<E2ePlayDirectory> play_;
@@ -184,6 +202,7 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
   std::string asked = EnterFault();
   ASSERT_FALSE(HasFailure());
   const int passesBefore = module_->SetInfoCalls();
+  const size_t logBeforeAct = Log().size();
 
   switch (c.act) {
     case Act::kNothing:
@@ -191,7 +210,8 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
     case Act::kStop:
     case Act::kNext:
     case Act::kNextStop:
-    case Act::kClose: {
+    case Act::kClose:
+    case Act::kStopThenPlay: {
       Record().Stop();
       // Stop returned while the driver was still busy: its late answer is yet to come.
       if (IsLate(c.fault)) {
@@ -199,6 +219,12 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
       }
       if (c.act == Act::kNext || c.act == Act::kNextStop) {
         EXPECT_EQ(0, Record().Play(third_.c_str())) << "Next is not refused";
+        asked = third_;
+      }
+      if (c.act == Act::kStopThenPlay) {
+        ASSERT_TRUE(WaitForLog(
+            [&](const std::vector<StandinEvent>& e) { return HaltAfter(e, logBeforeAct); }));
+        EXPECT_EQ(0, Record().Play(third_.c_str()));
         asked = third_;
       }
       if (c.act == Act::kNextStop) {
@@ -270,6 +296,14 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
             &log))
             << "the driver started with the song is halted once it can be reached";
         break;
+      case Fault::kSlowAreaAndReplies:
+        ASSERT_TRUE(WaitForLog(
+            [](const std::vector<StandinEvent>& e) {
+              return CountEvents(e, "area") >= 1 && HaltAfter(e, LastIndexOf(e, "area"));
+            },
+            &log));
+        ExpectDriverHalted();
+        break;
       case Fault::kSlowExit:
       case Fault::kLingeringExit:
         // The old driver goes; no new one is started for a stopped playback.
@@ -277,8 +311,17 @@ TEST_P(DriverFaultsTest, TheHostActsWhileTheDriverIsSlowOrBusy) {
         log = Log();
         EXPECT_EQ(1u, CountEvents(log, "start"));
         break;
-      case Fault::kNeverAnswers:
       case Fault::kSlowReplies:
+        if (c.act == Act::kStop) {
+          ASSERT_TRUE(WaitForLog([&](const std::vector<StandinEvent>& e) { return HaltAfter(e, logBeforeAct); },
+                                 &log))
+              << "the slow driver is sent a halt";
+          ExpectDriverHalted();
+        } else {
+          log = Log();
+        }
+        break;
+      case Fault::kNeverAnswers:
         log = Log();
         break;
     }
@@ -344,9 +387,14 @@ const FaultCase kCases[] = {
     {"SlowAreaNext", Fault::kSlowArea, Act::kNext},
     {"SlowAreaNextStop", Fault::kSlowArea, Act::kNextStop},
     {"SlowAreaClose", Fault::kSlowArea, Act::kClose},
+    {"SlowAreaAndRepliesStop", Fault::kSlowAreaAndReplies, Act::kStop},
     {"SlowExitPlays", Fault::kSlowExit, Act::kNothing},
     {"SlowExitStop", Fault::kSlowExit, Act::kStop},
     {"SlowExitNext", Fault::kSlowExit, Act::kNext},
+    {"SlowRepliesStop", Fault::kSlowReplies, Act::kStop},
+    {"SlowRepliesStopThenPlay", Fault::kSlowReplies, Act::kStopThenPlay},
+    {"SlowRepliesNext", Fault::kSlowReplies, Act::kNext},
+    {"SlowRepliesClose", Fault::kSlowReplies, Act::kClose},
     {"SlowRepliesStopAtEnd", Fault::kSlowReplies, Act::kStopAtEnd},
     {"LingeringExitPlays", Fault::kLingeringExit, Act::kNothing},
 };
