@@ -256,7 +256,9 @@ TEST(ExactCodePageForm, GivesOnlyFormsThatTurnBackIntoTheSameText) {
     char out[64] = "";
     const bool exact = ExactCodePageForm(c.codePage, c.text, out, sizeof out);
     EXPECT_EQ(c.exact, exact) << "case " << i;
-    if (c.exact && exact) EXPECT_STREQ(c.bytes, out) << "case " << i;
+    if (c.exact && exact) {
+      EXPECT_STREQ(c.bytes, out) << "case " << i;
+    }
   }
   // A form that does not fit is no form.
   char small[6] = "";
