@@ -13,4 +13,10 @@ bool ExactAnsiForm(const wchar_t* text, char* out, size_t size);
 // The same in the code page codePage (ExactAnsiForm takes the system's ANSI code page).
 bool ExactCodePageForm(unsigned codePage, const wchar_t* text, char* out, size_t size);
 
+// The exact ANSI form of an existing path, else that of its short name, which the code
+// page holds where the long name has characters it lacks (a folder named in another
+// script); a path that ends in a separator keeps it. False when neither form is exact
+// or fits.
+bool ExactOrShortAnsiForm(const wchar_t* path, char* out, size_t size);
+
 }  // namespace orvela

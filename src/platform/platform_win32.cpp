@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 
 #include "platform/ansi_form_win32.h"
 #include "platform/platform.h"
@@ -86,24 +87,27 @@ void File::Close() {
   }
 }
 
+bool ExactOrShortAnsiForm(const wchar_t* path, char* out, size_t size) {
+  if (ExactAnsiForm(path, out, size)) return true;
+  wchar_t shortForm[MAX_PATH + 2];
+  DWORD n = GetShortPathNameW(path, shortForm, MAX_PATH + 1);
+  if (n == 0 || n > MAX_PATH) return false;
+  const size_t length = std::wcslen(path);
+  if (length > 0 && path[length - 1] == L'\\' && shortForm[n - 1] != L'\\') {
+    shortForm[n++] = L'\\';
+    shortForm[n] = L'\0';
+  }
+  return ExactAnsiForm(shortForm, out, size);
+}
+
 namespace {
 
 // A temporary folder whose name the ANSI code page cannot hold (a user name in another
-// script) has an ANSI form with '?' in it, which names no folder: then its short name,
-// which the code page holds. False when neither form is exact.
+// script) has an ANSI form with '?' in it, which names no folder: then its short name.
 bool ExactAnsiTempPath(char* ansi, size_t size) {
   wchar_t wide[MAX_PATH + 1];
   DWORD n = GetTempPathW(MAX_PATH + 1, wide);
-  if (n == 0 || n > MAX_PATH) return false;
-  if (ExactAnsiForm(wide, ansi, size)) return true;
-  wchar_t shortForm[MAX_PATH + 2];
-  DWORD s = GetShortPathNameW(wide, shortForm, MAX_PATH + 1);
-  if (s == 0 || s > MAX_PATH) return false;
-  if (shortForm[s - 1] != L'\\') {
-    shortForm[s++] = L'\\';
-    shortForm[s] = L'\0';
-  }
-  return ExactAnsiForm(shortForm, ansi, size);
+  return n > 0 && n <= MAX_PATH && ExactOrShortAnsiForm(wide, ansi, size);
 }
 
 }  // namespace

@@ -105,22 +105,21 @@ void PlaybackThread(DriverPlayer* player) {
   // Only Quit ends its waits from then on, and a newer playback those of its halts.
   // Nobody waits for it, so its halts are awaited as long as any request: a driver that
   // is slow with every answer does not carry out one that was taken back.
-  auto stayDetached = [player](auto halt) {
+  // Each halt is told how many playbacks had begun at the stop, read before Play can
+  // begin a newer one, so that it leaves the driver to that one.
+  auto stayDetached = [player](bool (*halt)(DriverPlayer*, long)) {
+    const long starts = StartsSoFar;
     player->driverSession.stopWord = &QuitWord;
     player->driverSession.replyPauseCap = 0;
     Finish();
-    halt();
+    halt(player, starts);
     std::free(player);
-  };
-  auto haltAfterOwedReply = [&] {
-    long starts = StartsSoFar;
-    stayDetached([player, starts] { HaltAfterOwedReply(player, starts); });
   };
   if (stopAsked && DriverOwesReply() && AdoptOwedReply(&player->driverSession)) {
     // The driver is busy with a request of this playback (a song being handed over)
     // and will answer it later: then it would play on after Stop. Halted once the
     // answer has come; the next playback may take that answer first.
-    haltAfterOwedReply();
+    stayDetached(&HaltAfterOwedReply);
     return;
   }
   const DriverSession& session = player->driverSession;
@@ -130,8 +129,7 @@ void PlaybackThread(DriverPlayer* player) {
     // Stopped while the driver started for this song, or for an earlier one, was still
     // opening its area: it has a song from its command line and would play it once
     // ready. Halted then.
-    long starts = StartsSoFar;
-    stayDetached([player, starts] { HaltWhenAreaOpens(player, starts); });
+    stayDetached(&HaltWhenAreaOpens);
     return;
   }
   if (stopAsked) player->driverSession.replyPauseCap = kStoppingPauseLimit;
@@ -148,7 +146,7 @@ void PlaybackThread(DriverPlayer* player) {
     // The halt went unanswered within the brief wait a Stop allows it: the driver is
     // slow or silent, and one that is slow with every answer would play on after Stop.
     // The halt is made sure of afterwards.
-    haltAfterOwedReply();
+    stayDetached(&HaltAfterOwedReply);
     return;
   }
   player->ops.Destroy(player);

@@ -28,14 +28,6 @@ int ReadFromIni(const char* key, const char* defaultValue, char* buffer, unsigne
   return ReadIniString(static_cast<const char*>(context), key, defaultValue, buffer, size);
 }
 
-// The ANSI form of path, exact, into out (kPathSize bytes); else its short name's.
-bool ExactOrShortAnsi(const std::wstring& path, char* out) {
-  if (ExactAnsiForm(path.c_str(), out, kPathSize)) return true;
-  wchar_t shortName[kPathSize];
-  DWORD n = GetShortPathNameW(path.c_str(), shortName, kPathSize);
-  return n > 0 && n < kPathSize && ExactAnsiForm(shortName, out, kPathSize);
-}
-
 // The INI file's path where the library's own path has no exact ANSI form: a folder
 // named in a script the ANSI code page lacks (a user name, say) comes back from the
 // ANSI call with '?' in it, which names no file. Then the folder goes by its short name,
@@ -56,14 +48,14 @@ bool IniPathBesideUnnamedLibrary(HMODULE library, char* iniPath) {
   std::wstring iniName = path.substr(name, stem - name) + L".ini";
   char folder[kPathSize];
   char file[kPathSize];
-  if (ExactOrShortAnsi(path.substr(0, name), folder) &&
+  if (ExactOrShortAnsiForm(path.substr(0, name).c_str(), folder, sizeof folder) &&
       ExactAnsiForm(iniName.c_str(), file, sizeof file) && CopyText(iniPath, kPathSize, folder) &&
       (EndsWithPathSeparator(iniPath) || AppendText(iniPath, kPathSize, "\\")) &&
       AppendText(iniPath, kPathSize, file)) {
     return true;
   }
   // A name of its own outside the code page: the INI file by its short name, if it is there.
-  return ExactOrShortAnsi(path.substr(0, name) + iniName, iniPath);
+  return ExactOrShortAnsiForm((path.substr(0, name) + iniName).c_str(), iniPath, kPathSize);
 }
 }  // namespace
 
