@@ -2,6 +2,7 @@
 // puts into the area, which replies count, and the steps of Start.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
 
 #include <string>
@@ -292,18 +293,37 @@ TEST(DriverStart, ARestartedDriverThatWentAwayIsStartedAnewWithTheCommandLine) {
   EXPECT_EQ(text.find("image="), text.rfind("image=")) << "one process: " << text;
 }
 
+// The driver is started hidden, in the caller's current directory and at normal
+// priority even when the caller runs lower (a child would otherwise inherit that).
 TEST(DriverStart, WithNoDriverAtAllTheDriverIsStartedAndNothingIsSent) {
   test::TempFolder markDirectory{"orvela-launch"};
+  test::TempFolder workDirectory{"orvela-launch-cwd"};
   std::string marks = markDirectory / "marks.txt";
   SetEnvironmentVariableA("ORVELA_DECOY_MARK", marks.c_str());
   std::string commandLine = test::ProgramDirectory() + "driver_decoy.exe /A2 /X \"a b.mdx\"";
   PlayerHandle player(test::NewPlayer(commandLine));
+  char directoryBefore[MAX_PATH] = "";
+  ASSERT_GT(GetCurrentDirectoryA(sizeof directoryBefore, directoryBefore), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryA(workDirectory.Path().c_str()));
+  const DWORD priorityBefore = GetPriorityClass(GetCurrentProcess());
+  SetPriorityClass(GetCurrentProcess(), BELOW_NORMAL_PRIORITY_CLASS);
+  char directoryThen[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof directoryThen, directoryThen);
   player->ops.Start(player.get());
+  SetPriorityClass(GetCurrentProcess(), priorityBefore);
+  SetCurrentDirectoryA(directoryBefore);
   EXPECT_EQ(0, player->started);
   ASSERT_TRUE(test::WaitForText(marks, "image=", 5000));
+  ASSERT_TRUE(test::WaitForText(marks, "cwd=", 5000));
   std::string text = test::ReadWholeText(marks);
   EXPECT_NE(std::string::npos, text.find("cmdline=" + commandLine + "\n")) << text;
   EXPECT_EQ(text.find("image="), text.rfind("image=")) << "one process: " << text;
+  char startup[64];
+  std::snprintf(startup, sizeof startup, "startup=flags:%lu show:%u priority:%lu\n",
+                static_cast<unsigned long>(STARTF_USESHOWWINDOW), static_cast<unsigned>(SW_HIDE),
+                static_cast<unsigned long>(NORMAL_PRIORITY_CLASS));
+  EXPECT_NE(std::string::npos, text.find(startup)) << text;
+  EXPECT_NE(std::string::npos, text.find(std::string("cwd=") + directoryThen + "\n")) << text;
 }
 
 TEST(DriverShutdown, WithNoDriverItReturnsWithoutStartingOne) {
