@@ -228,7 +228,10 @@ TEST_F(PlaybackHostTest, HostControlsPauseSeekChangeNsfSongsAndStop) {
   EXPECT_EQ((std::vector<long long>{255, 0}), Field(host, "volume", "value"));
   EXPECT_EQ(0u, CountRequests(log, 11)) << "levels";
   EXPECT_EQ(0u, CountEvents(log, "ended"));
-  EXPECT_EQ(1u, CountEvents(log, "click")) << "the information box clicks the driver's window";
+  std::vector<StandinEvent> clicks = EventsNamed(log, "click");
+  ASSERT_EQ(1u, clicks.size()) << "the information box clicks the driver's window";
+  EXPECT_EQ(0, clicks[0].Int("wparam", -1));
+  EXPECT_EQ(0, clicks[0].Int("lparam", -1));
 }
 
 // Another subclasser of the main window, put on after the module's hooks (a second

@@ -244,8 +244,14 @@ TEST_F(StandinDriverTest, LogsEveryClickOnItsWindow) {
   HWND window = FindWindowA(protocol::kWindowClass, nullptr);
   ASSERT_NE(window, nullptr);
   PostMessageA(window, WM_LBUTTONDOWN, 0, 0);
-  PostMessageA(window, WM_LBUTTONDOWN, 0, 0);
-  EXPECT_TRUE(WaitForStandinEvent(log_, "click", 2, kBound));
+  PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 7));
+  ASSERT_TRUE(WaitForStandinEvent(log_, "click", 2, kBound));
+  std::vector<StandinEvent> clicks = Events("click");
+  ASSERT_EQ(clicks.size(), 2u);
+  EXPECT_EQ(clicks[0].Int("wparam", -1), 0);
+  EXPECT_EQ(clicks[0].Int("lparam", -1), 0);
+  EXPECT_EQ(clicks[1].Int("wparam", -1), MK_LBUTTON);
+  EXPECT_EQ(clicks[1].Int("lparam", -1), MAKELPARAM(5, 7));
 }
 
 TEST_F(StandinDriverTest, EndsByItselfAfterItsLifetime) {

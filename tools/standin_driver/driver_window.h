@@ -4,7 +4,7 @@
 namespace orvela::standin {
 
 // A hidden top-level window of the driver's class; every WM_LBUTTONDOWN it gets is
-// logged as "click".
+// logged as "click" with its two parameters.
 bool CreateDriverWindow();
 void DestroyDriverWindow();
 // Dispatches every message waiting for this thread, then waits up to timeoutMs for

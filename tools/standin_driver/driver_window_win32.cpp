@@ -11,7 +11,10 @@ HWND DriverWindow = nullptr;
 
 LRESULT CALLBACK DriverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_LBUTTONDOWN) {
-    LogEvent(EventLine("click"));
+    // The parameters are logged: a click the driver reacts to carries none.
+    LogEvent(EventLine("click")
+                 .Int("wparam", static_cast<int32_t>(wParam))
+                 .Int("lparam", static_cast<int32_t>(lParam)));
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
