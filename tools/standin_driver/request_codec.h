@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "options.h"
-#include "platform/bounded.h"
+#include "byte_view.h"
 
 namespace orvela::standin {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/bounded.h"
+#include "byte_view.h"
 #include "shift_jis.h"
 
 namespace orvela::standin {
