@@ -9,6 +9,7 @@
 #include "driver/area_driver.h"
 #include "driver/driver_session.h"
 #include "driver/exchange.h"
+#include "driver/launched_driver.h"
 #include "driver/message_bytes.h"
 #include "driver/protocol.h"
 #include "driver/test_files.h"
@@ -151,6 +152,30 @@ TEST(DriverSession, WithoutLaunchAMissingDriverFailsAtOnceAndStartsNothing) {
   }
   // Had anything started, it would have written this file within a moment.
   EXPECT_FALSE(test::WaitForText(marks, "image=", 500));
+}
+
+// A program the system cannot start fails the open at once, whether the mutex was
+// missing or stood without its area; the record is closed and can be opened again.
+// Only a start with no driver at all before it is the start that was refused.
+TEST(DriverSession, WithLaunchAProgramThatCannotBeStartedFailsTheOpen) {
+  struct Case {
+    const char* name;
+    bool mutex;
+    DriverLaunch launch;
+  };
+  for (Case c : {Case{"no driver", false, DriverLaunch::kRefused},
+                 Case{"mutex without area", true, DriverLaunch::kNone}}) {
+    AreaOptions options;
+    options.mutex = c.mutex;
+    options.area = false;
+    AreaDriver driver(options);
+    Session session(test::ProgramDirectory() + "no-such-driver.exe /A2 \"a.mdx\"");
+    EXPECT_EQ(0, OpenDriverSession(&session.s, 1)) << c.name;
+    ExpectClosed(session.s);
+    EXPECT_EQ(c.launch, session.s.launch) << c.name;
+    if (c.launch == DriverLaunch::kRefused) EXPECT_NE(0u, session.s.launchError) << c.name;
+    EXPECT_FALSE(LaunchedDriverRunning()) << c.name;
+  }
 }
 
 TEST(DriverSession, AnOpenOnARecordThatIsOpenFailsAndLeavesItOpen) {
