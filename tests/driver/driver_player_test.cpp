@@ -269,6 +269,29 @@ TEST(DriverStart, TheAnswerToTheCommandLineDecidesWhatFollows) {
   EXPECT_FALSE(test::WaitForText(marks, "image=", 300));
 }
 
+// The longest command line, 807 characters, makes the longest request: 820 bytes,
+// reaching the last byte of the area a client uses (exactly 888 bytes here). It goes
+// out whole, closing zeros and all.
+TEST(DriverStart, TheLongestCommandLineIsHandedOverWhole) {
+  AreaOptions options;
+  options.size = driver::kMinAreaSize;
+  options.fileBacked = true;
+  AreaDriver driver(options);
+  ASSERT_TRUE(driver.Ready());
+  for (uint32_t i = driver::kMessageOffset; i < driver.Size(); ++i) driver.Bytes()[i] = 0xA5;
+  AnswerAll(driver, {3, 4, -1});
+  std::string commandLine = "drv.exe /A2 \"" + std::string(807 - 14, 'x') + "\"";
+  ASSERT_EQ(807u, commandLine.size());
+  PlayerHandle player(test::NewPlayer(commandLine));
+  ASSERT_EQ(commandLine, player->driverSession.commandLine);
+  player->ops.Start(player.get());
+  EXPECT_EQ(1, player->started);
+  ASSERT_EQ(1u, driver.Seen().size());
+  auto expected = MessageBytes().Value(3).Text(commandLine).Value(0).Value(0).Bytes();
+  ASSERT_EQ(driver::kMaxRequestBytes, expected.size());
+  EXPECT_EQ(expected, Sent(driver, 0, expected.size()));
+}
+
 TEST(DriverStart, ARestartedDriverThatWentAwayIsStartedAnewWithTheCommandLine) {
   test::TempFolder markDirectory{"orvela-restart"};
   std::string marks = markDirectory / "marks.txt";
