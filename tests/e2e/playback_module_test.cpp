@@ -306,6 +306,44 @@ TEST_F(PlaybackModuleTest, StopEndsAPlaybackWithoutANoticeAndPlayIsRefusedMeanwh
   ASSERT_TRUE(WaitForFirstPass(3));
 }
 
+// Stop right after Play, while the thread is only starting (the first time while the
+// driver is being started with the song): no notice, the module idle at once, and the
+// song the driver got is halted, so nothing plays on after Stop.
+TEST_F(PlaybackModuleTest, StopRightAfterPlayEndsThePlaybackBeingStarted) {
+  E2ePlaySettings settings;
+  settings.durationMs = 60000;
+  E2eModule& module = Open(settings);
+  std::string mdx = play_->Write("song.mdx", PlainMdx("Stopped at once", ""));
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(0, Record().Play(mdx.c_str()));
+    Record().Stop();
+    module.Pump();
+    EXPECT_EQ(0, module.EndNotices());
+  }
+  // The halt of a song may come from a stopped playback that outlives Stop.
+  auto haltedAfterLastSong = [](const std::vector<StandinEvent>& log) {
+    size_t lastSong = log.size();
+    for (size_t i = 0; i < log.size(); ++i) {
+      if (log[i].name == "song") lastSong = i;
+    }
+    if (lastSong == log.size()) return true;
+    for (size_t i = lastSong; i < log.size(); ++i) {
+      if (log[i].name == "request" && log[i].Int("cmd") == 1 &&
+          EventValues(log[i]) == std::vector<long long>{2, 0}) {
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(play_->WaitForDriver(haltedAfterLastSong, kDriverBound));
+  EXPECT_EQ(0u, CountEvents(play_->DriverLog(), "ended"));
+  ASSERT_EQ(0, Record().Play(mdx.c_str())) << "the module is idle";
+  ASSERT_TRUE(WaitForFirstPass());
+  Record().Stop();
+  EXPECT_EQ(0, module.EndNotices());
+}
+
 TEST_F(PlaybackModuleTest, PauseResumeAndSeekReachTheDriver) {
   E2eModule& module = Open({});
   std::string mdx = play_->Write("song.mdx", PlainMdx("Pause and seek", ""));
