@@ -489,6 +489,22 @@ TEST_F(PlaybackModuleTest, PlaysWithoutAPlayerOrWithAnOverlongPathLeaveTheModule
   EXPECT_EQ(1u, DriverSongs(play_->DriverLog()).size());
   EXPECT_EQ(0, Record().Play(mdx.c_str()));
   ASSERT_TRUE(WaitForFirstPass(2));
+  Record().Stop();
+
+  // 259 characters, the longest path the host hands: played as it stands.
+  const std::string stem = play_->File("");
+  ASSERT_LT(stem.size() + 8, 259u);
+  std::string longest =
+      play_->Write(std::string(259 - stem.size() - 4, 'l') + ".mdx", PlainMdx("Longest", ""));
+  ASSERT_EQ(259u, longest.size());
+  ASSERT_EQ(0, Record().Play(longest.c_str()));
+  std::vector<StandinEvent> log;
+  ASSERT_TRUE(play_->WaitForDriver(
+      [](const std::vector<StandinEvent>& e) { return DriverSongs(e).size() >= 3; }, kDriverBound,
+      &log));
+  EXPECT_EQ(longest, DriverSongs(log)[2].Get("path"));
+  EXPECT_EQ(1, DriverSongs(log)[2].Int("exists"));
+  EXPECT_EQ("Longest", Title(module, nullptr));
 }
 
 TEST_F(PlaybackModuleTest, QuitEndsTheDriverDeletesScratchFilesAndClosesTheEvents) {
