@@ -302,6 +302,67 @@ TEST_F(PlaybackHostTest, ASecondSubclasserOfTheMainWindowIsNeverCutOut) {
   }
 }
 
+// Closing the host while an NSF song plays, by its close message or its exit command
+// from any of its windows: the hooks let the host's own procedure have the message once,
+// with the host's procedures back in place, and the host closes as it would without them.
+TEST_F(PlaybackHostTest, TheHostClosesWhileAnNsfSongPlaysWithItsHooksGone) {
+  struct Case {
+    const char* what;
+    const char* step;
+    const char* event;  // the line of the host's own procedure for the message
+  };
+  const Case cases[] = {
+      {"close message", "post main 0x10 7 9", "close"},
+      {"exit command", "command 40001", "command"},
+      {"exit command on the playlist", "command 40001 pe", "command"},
+      {"exit through the equaliser's system menu", "post eq 0x112 40001 0", "syscommand"},
+  };
+  play_ = std::make_unique<E2ePlayDirectory>(AllFormats(60000), "e2e_nsf_close");
+  ASSERT_TRUE(play_->Ready());
+  std::string nsf = play_->Write("three.nsf", Nsf(3, 1));
+  std::string spc = play_->Write("tagged.spc", Spc());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Once the driver plays the song. A host that did not close would leave the last
+    // wait to run out.
+    StandinHostRun run = Run(std::string("--script=\"waitfor start; waitfor setinfo; ") +
+                                 c.step + "; waitfor start 30000\"",
+                             {nsf, spc});
+    SCOPED_TRACE(run.output);
+    EXPECT_EQ(0, run.exitCode);
+    const std::vector<StandinEvent>& host = run.events;
+    EXPECT_EQ(0u, CountEvents(host, "timeout"));
+    EXPECT_EQ(1u, CountEvents(host, "close"));
+    EXPECT_EQ((std::vector<long long>{0}), Field(host, "play", "index"));
+    size_t reached = host.size();
+    size_t closed = host.size();
+    size_t exits = 0;
+    for (size_t i = 0; i < host.size(); ++i) {
+      const StandinEvent& e = host[i];
+      if (e.name == c.event && (e.name == "close" || e.Int("id") == 40001)) {
+        ++exits;
+        reached = i;
+      }
+      if (e.name == "close" && closed == host.size()) closed = i;
+    }
+    EXPECT_EQ(1u, exits) << "the host's own procedure has the message once";
+    EXPECT_LE(reached, closed);
+    std::vector<StandinEvent> procedures = EventsNamed(host, "procedures");
+    ASSERT_EQ(1u, procedures.size());
+    EXPECT_EQ("own", procedures[0].Get("main"));
+    EXPECT_EQ("own", procedures[0].Get("eq"));
+    EXPECT_EQ("own", procedures[0].Get("pe"));
+    EXPECT_EQ(1u, CountEvents(host, "quit"));
+    EXPECT_EQ(1u, CountEvents(host, "free"));
+  }
+  std::vector<StandinEvent> songs = DriverSongs(play_->DriverLog());
+  ASSERT_EQ(4u, songs.size()) << "one NSF song each time, the first";
+  for (const StandinEvent& song : songs) {
+    EXPECT_EQ(0, song.Int("y"));
+    EXPECT_EQ(nsf, song.Get("path"));
+  }
+}
+
 // The INI's driver setting replaced, the rest of the INI as it stands.
 bool SetDriverSetting(const E2ePlayDirectory& play, const std::string& setting) {
   Bytes ini;
