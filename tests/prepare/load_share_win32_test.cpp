@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
+
 #include "prepare/scratch.h"
 #include "prepare_test_env.h"
 
@@ -30,6 +32,34 @@ TEST_F(WholeFileSharing, AFileOpenForWritingElsewhereIsRefused) {
   ASSERT_NE(nullptr, block);
   EXPECT_EQ(4u, size);
   CloseHandle(reader);
+}
+
+// The MDX writer keeps its scratch handle open while it writes and patches: the handle
+// reads what it wrote, and others may open the file for reading and for writing
+// meanwhile, as the driver may.
+TEST_F(WholeFileSharing, AScratchFileIsReadWriteAndSharedBothWays) {
+  File file = CreateScratchFile(MdcScratchSlot, kMdxScratchPattern);
+  ASSERT_TRUE(file.IsOpen());
+  uint32_t count = 0;
+  ASSERT_TRUE(file.Write("scratch", 7, &count));
+  ASSERT_TRUE(file.SeekTo(2));
+  char back[5] = {};
+  ASSERT_TRUE(file.Read(back, 5, &count));
+  EXPECT_EQ(5u, count);
+  EXPECT_EQ(std::string("ratch"), std::string(back, 5));
+  struct Case {
+    const char* name;
+    DWORD access;
+  };
+  const Case cases[] = {{"reading", GENERIC_READ}, {"writing", GENERIC_WRITE}};
+  for (const auto& c : cases) {
+    HANDLE other = CreateFileA(MdcScratchSlot, c.access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(INVALID_HANDLE_VALUE, other) << c.name;
+    if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+  }
+  file.Close();
+  DeleteAllScratch();
 }
 
 // A scratch file still open elsewhere cannot be deleted; its slot is emptied anyway
