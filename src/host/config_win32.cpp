@@ -10,14 +10,15 @@
 #include "host/config.h"
 #include "hostapi/input_module.h"
 #include "platform/platform.h"
+#include "settings/paths.h"
 
 namespace orvela {
 namespace {
 
-constexpr const char* kTemplateNote =
-    "A template with every setting explained, IN_Orvela.ini, comes in the module's zip: "
-    "copy it there under that name, edit it in a text editor, save it in the ANSI code "
-    "page, and restart the player.";
+constexpr const char* kTemplateComes =
+    "A template with every setting explained, IN_Orvela.ini, comes in the module's zip: ";
+constexpr const char* kTemplateSteps =
+    ", edit it in a text editor, save it in the ANSI code page, and restart the player.";
 // For a file that is there: the template copied over it would take the user's settings
 // away, so it is only pointed to.
 constexpr const char* kTemplateBesideNote =
@@ -39,6 +40,17 @@ std::string Where(const char* iniPath) {
   return std::string("\r\n\r\n") + iniPath + "\r\n\r\n";
 }
 
+// Where the template goes, by the name the module reads: a renamed library reads the
+// INI file of its own name, so the template's own name would not be read there.
+std::string CopyTemplate(const char* iniPath) {
+  if (iniPath[0] == '\0') {
+    return std::string(kTemplateComes) +
+           "copy it beside the library, named as the library with .ini for .dll" + kTemplateSteps;
+  }
+  return std::string(kTemplateComes) + "copy it there as " +
+         (iniPath + DirectoryPartLength(iniPath)) + kTemplateSteps;
+}
+
 }  // namespace
 
 const ConfigCalls kSystemConfigCalls = {ShellOpen, ShowBox};
@@ -47,7 +59,7 @@ void OpenSettingsFile(void* parent, const char* iniPath, const ConfigCalls& call
   if (!IsFileAt(iniPath)) {
     std::string text = "There is no settings file where the module looks for it:" + Where(iniPath) +
                        "Without it the module plays MDX files only, with the driver at its "
-                       "default place. " + kTemplateNote;
+                       "default place. " + CopyTemplate(iniPath);
     calls.showMessage(parent, text.c_str(), MB_OK | MB_ICONINFORMATION);
     return;
   }

@@ -125,24 +125,35 @@ TEST_F(ConfigTest, WhatTheUserIsToldWhenTheFileCannotBeOpened) {
   }
 }
 
-// A folder name in the ANSI code page reaches the message byte for byte.
+// A folder name in the ANSI code page reaches the message byte for byte, and the user
+// is told to copy the template under the name the module reads: a renamed library
+// reads the INI file of its own name, not IN_Orvela.ini.
 TEST_F(ConfigTest, TheMessageNamesThePathAsTheModuleHasIt) {
-  const std::vector<std::string> paths = {
-      dir_ / "IN_Other.ini",                       // a renamed library reads its own name
-      dir_ / "with space (x86)\\IN_Orvela.ini",     // a folder that does not exist
-      dir_ / "\x95\x5C\\IN_Orvela.ini",             // Shift-JIS with a trail byte 0x5C
+  const struct {
+    std::string path;
+    const char* name;
+  } cases[] = {
+      {dir_ / "IN_Other.ini", "IN_Other.ini"},  // a renamed library reads its own name
+      {dir_ / "with space (x86)\\IN_Orvela.ini", "IN_Orvela.ini"},  // a folder not there
+      {dir_ / "\x95\x5C\\IN_Orvela.ini", "IN_Orvela.ini"},  // Shift-JIS, trail byte 0x5C
   };
-  for (const std::string& path : paths) {
-    SCOPED_TRACE(path);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
     SetUp();
-    OpenSettingsFile(parent_, path.c_str(), kFakeCalls);
+    OpenSettingsFile(parent_, c.path.c_str(), kFakeCalls);
     ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_NE(Messages[0].text.find("\r\n" + path + "\r\n"), std::string::npos) << Messages[0].text;
+    EXPECT_NE(Messages[0].text.find("\r\n" + c.path + "\r\n"), std::string::npos) << Messages[0].text;
+    EXPECT_NE(Messages[0].text.find(std::string("copy it there as ") + c.name + ","),
+              std::string::npos)
+        << Messages[0].text;
   }
   SetUp();
   OpenSettingsFile(parent_, "", kFakeCalls);
   ASSERT_EQ(Messages.size(), 1u);
   EXPECT_NE(Messages[0].text.find("could not tell the path of its own library"), std::string::npos);
+  EXPECT_NE(Messages[0].text.find("copy it beside the library, named as the library"),
+            std::string::npos)
+      << Messages[0].text;
   EXPECT_TRUE(ShellCalls.empty());
 }
 

@@ -85,6 +85,9 @@ TEST_F(InfoBox, PostsOneLeftButtonDownToTheDriversWindow) {
   HWND driverWindow = CreateTopLevel(test::mdxdrv::kWindowClass, "any title");
   ASSERT_NE(nullptr, driverWindow);
   EXPECT_EQ(0, record_->InfoBox("C:\\music\\song.mdx", nullptr));
+  // Posted, not sent: a busy or hung driver cannot hold the host's thread. The window
+  // lives on this thread, so a sent click would have arrived already.
+  EXPECT_EQ(0, WindowReceived.clicks);
   ASSERT_TRUE(DeliverEverythingPostedTo(driverWindow));
   EXPECT_EQ(1, WindowReceived.clicks);
   EXPECT_EQ(0, WindowReceived.otherClicks);

@@ -104,6 +104,7 @@ struct AboutBox {
   bool found = false;
   std::string caption;
   std::vector<int> visibleButtons;
+  bool icon = false;  // an icon shown beside the text
 };
 
 struct DialogSearch {
@@ -146,6 +147,9 @@ void WatchForAboutBox(DWORD ownerThread, AboutBox* seen) {
       HWND button = GetDlgItem(box, id);
       if (button && IsWindowVisible(button)) seen->visibleButtons.push_back(id);
     }
+    // The box's icon control (stc1 of the system's message-box template).
+    HWND icon = GetDlgItem(box, 0x0440);
+    seen->icon = icon && IsWindowVisible(icon) && SendMessageA(icon, STM_GETICON, 0, 0) != 0;
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     return;
   }
@@ -164,6 +168,7 @@ TEST_F(LoadedCopy, AboutShowsAnOkBoxCaptionedWithTheModuleName) {
   ASSERT_TRUE(seen.found);
   EXPECT_EQ("Orvelaamp v0.9 (x86)", seen.caption);
   EXPECT_EQ(std::vector<int>{IDOK}, seen.visibleButtons);
+  EXPECT_FALSE(seen.icon);
 }
 
 TEST_F(LoadedCopy, EachCopyReadsTheIniFileOfItsOwnName) {
