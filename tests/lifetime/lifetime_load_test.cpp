@@ -107,10 +107,24 @@ TEST(LifetimeLoad, HundredsOfPlaybacksLeaveNoThreadHandleOrScratchFileBehind) {
       ASSERT_EQ(0, module->Play(song.path.c_str())) << "cycle " << i << ", " << song.name;
       ++stoppedAtOnce;
     } else {
-      ASSERT_TRUE(PlayUntilPlaying(song.path)) << "cycle " << i << ", " << song.name;
-      // A second Play while one runs is refused.
+      ASSERT_TRUE(PlayUntilPlayingOrEnded(song.path)) << "cycle " << i << ", " << song.name;
+      // A second Play while one runs is refused. A song of 120 ms may be over already
+      // on a busy machine: then the Play begins the next playback, the first one's
+      // notice is on its way, and the Stop below may withdraw the new song.
       if (i % 7 == 0) {
-        ASSERT_EQ(1, module->Play(songs[0].path.c_str())) << "cycle " << i;
+        const int second = module->Play(songs[0].path.c_str());
+        if (second == 0) {
+          SetLifetimeHostState(1);
+          ASSERT_TRUE(PumpLifetimeHostUntil([&] { return EndNotices() > ends; }, kLifetimeEventBoundMs))
+              << "cycle " << i << ": a second Play began while the first song had not ended";
+          ASSERT_EQ(1, EndNotices() - ends) << "cycle " << i;
+          endedBeforeStop += 1;
+          ends = EndNotices();
+          ++plays;
+          ++stoppedAtOnce;
+        } else {
+          ASSERT_EQ(1, second) << "cycle " << i;
+        }
       }
     }
     ++plays;
@@ -297,7 +311,7 @@ TEST(LifetimeLoad, FileInfoFromFourThreadsAnswersAsAloneWhileSongsPlayPauseAndSe
     static const int kPlayed[] = {0, 1, 2, 3, 4, 6};
     const std::string& song = setup.songs[kPlayed[round % 6]].path;
     long ends = EndNotices();
-    ASSERT_TRUE(PlayUntilPlaying(song)) << "round " << round;
+    ASSERT_TRUE(PlayUntilPlayingOrEnded(song)) << "round " << round;
     // On a busy machine the song of 120 ms may end before the pause reaches the driver:
     // the playback is over then, with its notice, and nothing resumes it.
     auto ended = [&] { return EndNotices() > ends; };

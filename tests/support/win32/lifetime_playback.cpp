@@ -14,6 +14,17 @@ bool PlayUntilPlaying(const std::string& path, unsigned timeoutMs) {
   return PumpLifetimeHostUntil([&] { return SetInfoCalls() > setInfo; }, timeoutMs);
 }
 
+bool PlayUntilPlayingOrEnded(const std::string& path, unsigned timeoutMs) {
+  InputModule* module = LifetimeModule();
+  if (!module) return false;
+  long setInfo = SetInfoCalls();
+  long ends = EndNotices();
+  if (module->Play(path.c_str()) != 0) return false;
+  SetLifetimeHostState(1);
+  return PumpLifetimeHostUntil([&] { return SetInfoCalls() > setInfo || EndNotices() > ends; },
+                               timeoutMs);
+}
+
 int PlayToNaturalEnd(const std::string& path, unsigned timeoutMs) {
   InputModule* module = LifetimeModule();
   if (!module) return -1;

@@ -11,6 +11,13 @@ constexpr unsigned kLifetimeEventBoundMs = 10000;
 // SetInfo. false when Play refused, or no SetInfo came within timeoutMs.
 bool PlayUntilPlaying(const std::string& path, unsigned timeoutMs = kLifetimeEventBoundMs);
 
+// PlayUntilPlaying, or the song ended by itself (its end notice came) before the first
+// pass saw it playing: a playback whose driver reports the song over at the first
+// question never calls SetInfo, and on a busy machine a song of a fraction of a second
+// can be over by then. Whether each song reached the driver is for the caller to check
+// in the stand-in's log.
+bool PlayUntilPlayingOrEnded(const std::string& path, unsigned timeoutMs = kLifetimeEventBoundMs);
+
 // Play, wait for the end notice, then Stop as the player does on it. Answers how many
 // end notices this playback gave (counted after Stop, with the queue drained), or -1
 // when Play refused or no notice came within timeoutMs (the playback is stopped then).
