@@ -107,9 +107,13 @@ int Play(const Configuration& configuration, const char* path) {
 int PlayHostPath(const Configuration& configuration, const void* hostPath,
                  HostPathResolver resolve) {
   auto* path = static_cast<const char*>(hostPath);
-  // The host's paths stop at 259 characters; a longer one cannot be recorded whole.
-  if (!resolve && (!path || strnlen(path, kPathSize) >= kPathSize)) return -1;
+  // A playback under way refuses whatever path comes.
   if (!PlayIdle.Take()) return 1;
+  // The host's paths stop at 259 characters; a longer one cannot be recorded whole.
+  if (!resolve && (!path || strnlen(path, kPathSize) >= kPathSize)) {
+    PlayIdle.Release();
+    return -1;
+  }
   // The most likely mistake of a first install: with no driver running and none to
   // start, every entry would end at once and the playlist race through. The user is
   // told, and the host stops (an answer other than 0 and -1). The box is shown with

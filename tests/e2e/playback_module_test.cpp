@@ -232,6 +232,44 @@ TEST_F(PlaybackModuleTest, ASongEndingByItselfPostsOneNoticeAndCallsSetInfoOnce)
   EXPECT_GE(CountRequests(log, 1, {-1, 0}), 2u);  // the thread asked whether it still plays
 }
 
+// A song the driver does not play (here: its file is gone) ends the playback at once as
+// a song that ended: one notice, so the host moves on, and no pass, so no SetInfo.
+// Both when the driver is started with the song and when a running one is handed it.
+TEST_F(PlaybackModuleTest, ASongTheDriverDoesNotPlayEndsAtOnceWithOneNotice) {
+  E2ePlaySettings settings;
+  settings.durationMs = 60000;
+  E2eModule& module = Open(settings);
+  std::string gone = play_->Directory("songs") + "gone.mdx";
+  std::string mdx = play_->Write("song.mdx", PlainMdx("Plays", ""));
+  struct Case {
+    const char* what;
+    std::string file;
+    int notices;   // after this Play
+    int passes;    // SetInfo calls after this Play
+  };
+  const Case cases[] = {{"started with a song it does not play", gone, 1, 0},
+                        {"a song it plays", mdx, 1, 1},
+                        {"handed a song it does not play", gone, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t songs = DriverSongs(play_->DriverLog()).size();
+    ASSERT_EQ(0, Record().Play(c.file.c_str()));
+    ASSERT_TRUE(play_->WaitForDriver(
+        [&](const std::vector<StandinEvent>& e) { return DriverSongs(e).size() > songs; },
+        kDriverBound));
+    if (c.passes > module.SetInfoCalls()) {
+      ASSERT_TRUE(WaitForFirstPass(c.passes));
+    }
+    if (c.notices > module.EndNotices()) {
+      ASSERT_TRUE(module.WaitUntil([&] { return module.EndNotices() >= c.notices; }, 20000));
+    }
+    Record().Stop();  // as the host does on the notice
+    module.Pump();
+    EXPECT_EQ(c.notices, module.EndNotices());
+    EXPECT_EQ(c.passes, module.SetInfoCalls());
+  }
+}
+
 TEST_F(PlaybackModuleTest, StopEndsAPlaybackWithoutANoticeAndPlayIsRefusedMeanwhile) {
   E2eModule& module = Open({});
   std::string first = play_->Write("first.mdx", PlainMdx("First song", ""));
@@ -268,6 +306,44 @@ TEST_F(PlaybackModuleTest, StopEndsAPlaybackWithoutANoticeAndPlayIsRefusedMeanwh
   ASSERT_TRUE(WaitForFirstPass(3));
 }
 
+// Stop right after Play, while the thread is only starting (the first time while the
+// driver is being started with the song): no notice, the module idle at once, and the
+// song the driver got is halted, so nothing plays on after Stop.
+TEST_F(PlaybackModuleTest, StopRightAfterPlayEndsThePlaybackBeingStarted) {
+  E2ePlaySettings settings;
+  settings.durationMs = 60000;
+  E2eModule& module = Open(settings);
+  std::string mdx = play_->Write("song.mdx", PlainMdx("Stopped at once", ""));
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(0, Record().Play(mdx.c_str()));
+    Record().Stop();
+    module.Pump();
+    EXPECT_EQ(0, module.EndNotices());
+  }
+  // The halt of a song may come from a stopped playback that outlives Stop.
+  auto haltedAfterLastSong = [](const std::vector<StandinEvent>& log) {
+    size_t lastSong = log.size();
+    for (size_t i = 0; i < log.size(); ++i) {
+      if (log[i].name == "song") lastSong = i;
+    }
+    if (lastSong == log.size()) return true;
+    for (size_t i = lastSong; i < log.size(); ++i) {
+      if (log[i].name == "request" && log[i].Int("cmd") == 1 &&
+          EventValues(log[i]) == std::vector<long long>{2, 0}) {
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(play_->WaitForDriver(haltedAfterLastSong, kDriverBound));
+  EXPECT_EQ(0u, CountEvents(play_->DriverLog(), "ended"));
+  ASSERT_EQ(0, Record().Play(mdx.c_str())) << "the module is idle";
+  ASSERT_TRUE(WaitForFirstPass());
+  Record().Stop();
+  EXPECT_EQ(0, module.EndNotices());
+}
+
 TEST_F(PlaybackModuleTest, PauseResumeAndSeekReachTheDriver) {
   E2eModule& module = Open({});
   std::string mdx = play_->Write("song.mdx", PlainMdx("Pause and seek", ""));
@@ -286,6 +362,32 @@ TEST_F(PlaybackModuleTest, PauseResumeAndSeekReachTheDriver) {
   Record().Stop();
   EXPECT_EQ(0, module.EndNotices());
   EXPECT_EQ(1u, CountRequests(play_->DriverLog(), 1, {0, 0}));
+}
+
+// A pause or seek asked for with nothing playing belongs to no playback: the next one
+// starts playing from its start. What the last playback reported stays readable after
+// it has stopped.
+TEST_F(PlaybackModuleTest, RequestsWithNothingPlayingAreDroppedAndTheLastFiguresStay) {
+  E2eModule& module = Open({});
+  std::string mdx = play_->Write("song.mdx", PlainMdx("Requests before", ""));
+  Record().Pause();
+  Record().SetOutputTime(30000);
+  ASSERT_EQ(0, Record().Play(mdx.c_str()));
+  ASSERT_TRUE(WaitForFirstPass());
+  size_t queries = CountRequests(play_->DriverLog(), 1, {-1, 0});
+  ASSERT_TRUE(play_->WaitForDriver([&](const std::vector<StandinEvent>& e) {
+    return CountRequests(e, 1, {-1, 0}) >= queries + 2;
+  }));
+  std::vector<StandinEvent> log = play_->DriverLog();
+  EXPECT_EQ(0u, CountRequests(log, 1, {0, 0})) << "no pause";
+  EXPECT_EQ(0u, CountRequests(log, 4, {30001, 0})) << "no seek";
+  EXPECT_EQ(0, Record().IsPaused());
+
+  Record().SetOutputTime(20000);
+  ASSERT_TRUE(module.WaitUntil([&] { return Record().GetOutputTime() >= 20000; }));
+  Record().Stop();
+  EXPECT_GE(Record().GetOutputTime(), 20000) << "the last position, until the next pass";
+  EXPECT_EQ(kMdxDefaultLengthMs, Record().GetLength());
 }
 
 // Requests that one wake-up takes together: the driver ends in the state the host asked
@@ -387,6 +489,22 @@ TEST_F(PlaybackModuleTest, PlaysWithoutAPlayerOrWithAnOverlongPathLeaveTheModule
   EXPECT_EQ(1u, DriverSongs(play_->DriverLog()).size());
   EXPECT_EQ(0, Record().Play(mdx.c_str()));
   ASSERT_TRUE(WaitForFirstPass(2));
+  Record().Stop();
+
+  // 259 characters, the longest path the host hands: played as it stands.
+  const std::string stem = play_->File("");
+  ASSERT_LT(stem.size() + 8, 259u);
+  std::string longest =
+      play_->Write(std::string(259 - stem.size() - 4, 'l') + ".mdx", PlainMdx("Longest", ""));
+  ASSERT_EQ(259u, longest.size());
+  ASSERT_EQ(0, Record().Play(longest.c_str()));
+  std::vector<StandinEvent> log;
+  ASSERT_TRUE(play_->WaitForDriver(
+      [](const std::vector<StandinEvent>& e) { return DriverSongs(e).size() >= 3; }, kDriverBound,
+      &log));
+  EXPECT_EQ(longest, DriverSongs(log)[2].Get("path"));
+  EXPECT_EQ(1, DriverSongs(log)[2].Int("exists"));
+  EXPECT_EQ("Longest", Title(module, nullptr));
 }
 
 TEST_F(PlaybackModuleTest, QuitEndsTheDriverDeletesScratchFilesAndClosesTheEvents) {

@@ -214,12 +214,18 @@ TEST(MdxLength, LateTracksJoinAtE8InSixteenTrackFiles) {
   std::vector<Bytes> sixteen(16, kEnded);
   sixteen[0] = joiner;
   sixteen[9] = Track().Rest(100).End();
+  // Word 0 (the voices) pointing inside the 17 words: the table has no room for them
+  // after all, so the file has 9 tracks and its E8 joins nothing.
+  Bytes voicesInTable = MdxSongFile(sixteen, 16);
+  voicesInTable[kTableAt] = 0x00;
+  voicesInTable[kTableAt + 1] = 33;
   std::vector<Bytes> again(16, kEnded);
   again[0] = Track().Rest(10).JoinLateTracks().Rest(50).JoinLateTracks().Rest(1).End();
   const TimedSong songs[] = {
       // Track 9 reads in the step of the E8 (step 11), after track 0: its end at step 111.
       {"E8 in a 16-track file", MdxSongFile(sixteen, 16), 1577, 1577},
       {"E8 in a 9-track file", Nine({joiner}), 215, 215},
+      {"a 16-track table whose voice word is below 34", voicesInTable, 215, 215},
       // The second E8 (step 61) makes the ended tracks 9 to 15 play again until their
       // next read of their end, 128 steps after they ended at step 11: step 139.
       {"E8 again after the late tracks ended", MdxSongFile(again, 16), 1978, 1978},

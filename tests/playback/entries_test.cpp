@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "driver/driver_player.h"
 #include "playback/playback.h"
 #include "playback/playback_state.h"
@@ -119,8 +121,13 @@ TEST_F(PlaybackEntries, PlayIsRefusedWhileAnotherPlaybackHoldsTheIdleLock) {
   Init();
   LengthMs = 1234;
   ASSERT_TRUE(PlayIdle.Take());
-  EXPECT_EQ(1, Play(configuration_, kUnknownFile));
-  EXPECT_EQ(1234, GetLength());  // nothing of the refused file was recorded
+  // Whatever the path: the playback under way is the first thing Play looks at.
+  const std::string overlong = "C:\\" + std::string(300, 'a') + ".mdx";
+  for (const char* path : {kUnknownFile, overlong.c_str()}) {
+    EXPECT_EQ(1, Play(configuration_, path)) << path;
+    EXPECT_EQ(1234, GetLength());  // nothing of the refused file was recorded
+  }
+  EXPECT_FALSE(PlayIdle.IsFree()) << "the playback under way keeps its lock";
   PlayIdle.Release();
   Quit();
 }

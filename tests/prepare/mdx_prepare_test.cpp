@@ -138,6 +138,24 @@ TEST_F(MdxPreparation, FindPdxLoadsABareNameAndLeavesNoDirectory) {
   EXPECT_STREQ("", pdxDirectory_);
 }
 
+// The last place is the bare name, taken relative to the current directory, and there
+// too with ".PDX" appended; a bank found so leaves no directory for the driver.
+TEST_F(MdxPreparation, FindPdxLastTriesTheBareNameInTheCurrentDirectory) {
+  std::string here = Directory("here");
+  Put(here, kBankOnDisk, bank_);
+  SearchPath(0, Directory("s1"));
+  std::string song = songDir_ + "song.mdx";
+  auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(here);
+  uint32_t size = 0;
+  std::strcpy(pdxDirectory_, "before");
+  HeapBlock bankBlock = FindPdx(song.c_str(), pdxDirectory_, "bank", &size, searchPaths_);
+  std::filesystem::current_path(previous);
+  ASSERT_NE(nullptr, bankBlock);
+  EXPECT_EQ(bank_, Bytes(bankBlock.get(), bankBlock.get() + size));
+  EXPECT_STREQ("", pdxDirectory_);
+}
+
 TEST_F(MdxPreparation, FindPdxSkipsACandidateBeyondThePathLimit) {
   // songDir_ + name is 260 bytes; cut to 259 it would name the file put here.
   size_t nameLength = kPathSize - songDir_.size();
