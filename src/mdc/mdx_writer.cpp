@@ -66,10 +66,17 @@ void PutRepeated(MdxWriter* writer, const uint8_t* pattern, size_t size, int64_t
   writer->total += static_cast<int64_t>(bytes);
 }
 
-bool JumpFits(int64_t distance) { return distance >= -0x8000 && distance <= 0x7FFF; }
+bool JumpFits(MdxJump kind, int64_t distance) {
+  switch (kind) {
+    case MdxJump::Escape: return distance >= 0 && distance <= 0xFFFF;
+    case MdxJump::RepeatEnd: return distance < 0 && distance >= -0x10000;
+    case MdxJump::Loop: return distance < 0 && distance >= -0xFF00;
+  }
+  return false;
+}
 
-void PutJump(MdxWriter* writer, int64_t distance) {
-  if (!JumpFits(distance)) writer->tooFar = true;
+void PutJump(MdxWriter* writer, MdxJump kind, int64_t distance) {
+  if (!JumpFits(kind, distance)) writer->tooFar = true;
   PutBE16(writer, distance);
 }
 

@@ -111,11 +111,15 @@ inline void PutBE16(MdxWriter* writer, int64_t value) {
 // copies follow. Long notes and rests are such runs of tied pieces.
 void PutRepeated(MdxWriter* writer, const uint8_t* pattern, size_t size, int64_t count);
 
-// The driver adds the jump words of repeats and loops to its read position as signed
-// 16-bit numbers, so a distance outside -32768 ... 32767 would send it elsewhere; such
-// a distance marks the writer tooFar (and the conversion fails).
-bool JumpFits(int64_t distance);
-void PutJump(MdxWriter* writer, int64_t distance);
+// The jump words, each counted from the byte behind its three-byte command. The driver
+// reads an escape's word (0xF4) as a distance forward, 0 ... 0xFFFF bytes, and those of a
+// repeat end (0xF5) and a loop (0xF1) as distances back, 0x10000 - w bytes, whatever
+// their top bit. A loop word must not begin with 0x00, which reads as the end of the
+// track (F1 00), so a loop leads at most 0xFF00 bytes back. A distance that its word
+// cannot tell marks the writer tooFar (and the conversion fails).
+enum class MdxJump { Escape, RepeatEnd, Loop };
+bool JumpFits(MdxJump kind, int64_t distance);
+void PutJump(MdxWriter* writer, MdxJump kind, int64_t distance);
 
 // Changes count bytes already put, from the absolute position on; a patch that
 // reaches past what was put marks the writer failed and changes nothing.

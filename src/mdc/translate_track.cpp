@@ -58,13 +58,13 @@ bool RepeatEnd(Track& t) {
     writer->modulationA = level.savedA;
     writer->modulationB = level.savedB;
     int64_t distance = writer->total - level.escape - 2;
-    if (!JumpFits(distance)) writer->tooFar = true;
+    if (!JumpFits(MdxJump::Escape, distance)) writer->tooFar = true;
     uint8_t word[2] = {static_cast<uint8_t>(distance >> 8), static_cast<uint8_t>(distance)};
     PatchMdxWriter(writer, level.escape + 1, word, 2);
   }
   int64_t at = writer->total;
   PutByte(writer, kMdxRepeatEnd);
-  PutJump(writer, level.start - at);
+  PutJump(writer, MdxJump::RepeatEnd, level.start - at);
   --t.depth;
   return true;
 }
@@ -441,7 +441,7 @@ void TranslateTrack(MdxWriter* writer, ByteView image, const MdcStreamScan& scan
   FlushPending(writer);
   int64_t jumpAt = writer->total;
   PutByte(writer, kMdxEndOrLoop);
-  PutJump(writer, loopOutput - jumpAt - 3);
+  PutJump(writer, MdxJump::Loop, loopOutput - jumpAt - 3);
 }
 
 }  // namespace orvela

@@ -196,9 +196,17 @@ TEST(MdxSong, ASongBeyondTheReachOf16BitOffsetsFails) {
   wide.tracks.resize(14);  // 63000 bytes: fits
   EXPECT_TRUE(Checked(MdcFile(wide)).written);
 
-  // A loop over more than 32767 bytes.
+  // A loop back over 34000 bytes: the driver counts its word back, so it fits. One
+  // over 65281 bytes would need a word of 0x00FF, which reads as the end of the track.
   MdcSong looped;
   looped.tracks = {{0, MdcStream().Raw(Repeat(Hex("3C 81"), 17000)).EndLoopingTo(0).bytes()}};
+  SongResult loop = Checked(MdcFile(looped));
+  ASSERT_TRUE(loop.written);
+  MdxStructure st;
+  ASSERT_EQ("", CheckMdxStructure(loop.mdx, &st));
+  EXPECT_TRUE(st.tracks[0].loops);
+  EXPECT_EQ(st.tracks[0].start, st.tracks[0].loopTarget);
+  looped.tracks = {{0, MdcStream().Raw(Repeat(Hex("3C 81"), 32639)).EndLoopingTo(0).bytes()}};
   EXPECT_FALSE(TranslatedSong(MdcFile(looped)).written);
 }
 

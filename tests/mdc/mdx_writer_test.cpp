@@ -56,15 +56,34 @@ TEST(MdxWriter, WordsAreHighByteFirstAndNegativeOnesTwosComplement) {
   EXPECT_EQ("12 34 FF FB 23 45", HexOf(WrittenBytes(writer.get())));
 }
 
-TEST(MdxWriter, JumpsOutsideASigned16BitWordMarkTheWriter) {
+// The driver reads an escape's word as a distance forward and the words of a repeat end
+// and a loop as distances back, 0x10000 - w bytes, whatever their top bit; a loop word
+// with the high byte 0x00 would read as the end of the track.
+TEST(MdxWriter, JumpsTheirWordCannotTellMarkTheWriter) {
   const struct {
+    MdxJump kind;
     int64_t distance;
     bool fits;
-  } cases[] = {{-32768, true}, {32767, true}, {0, true}, {-32769, false}, {32768, false}, {-65536, false}};
+  } cases[] = {
+      {MdxJump::Escape, 1, true},          {MdxJump::Escape, 32768, true},
+      {MdxJump::Escape, 0xFFFF, true},     {MdxJump::Escape, 0x10000, false},
+      {MdxJump::Escape, -1, false},        {MdxJump::RepeatEnd, -5, true},
+      {MdxJump::RepeatEnd, -32769, true},  {MdxJump::RepeatEnd, -0x10000, true},
+      {MdxJump::RepeatEnd, -0x10001, false}, {MdxJump::RepeatEnd, 0, false},
+      {MdxJump::Loop, -3, true},           {MdxJump::Loop, -32769, true},
+      {MdxJump::Loop, -0xFF00, true},      {MdxJump::Loop, -0xFF01, false},
+      {MdxJump::Loop, 0, false},
+  };
   for (const auto& c : cases) {
+    EXPECT_EQ(c.fits, JumpFits(c.kind, c.distance)) << int(c.kind) << " " << c.distance;
+    if (c.kind == MdxJump::Escape) continue;  // escapes are patched, not put
     MdxWriterPtr writer = MemoryWriter();
-    PutJump(writer.get(), c.distance);
-    EXPECT_EQ(!c.fits, writer->tooFar) << c.distance;
+    PutJump(writer.get(), c.kind, c.distance);
+    EXPECT_EQ(!c.fits, writer->tooFar) << int(c.kind) << " " << c.distance;
+    if (c.fits) {
+      const Bytes word = {static_cast<uint8_t>(c.distance >> 8), static_cast<uint8_t>(c.distance)};
+      EXPECT_EQ(HexOf(word), HexOf(WrittenBytes(writer.get()))) << c.distance;
+    }
   }
 }
 

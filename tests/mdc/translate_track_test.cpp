@@ -189,27 +189,48 @@ TEST(TranslateTrack, TheLoopTargetMayLieInsideTheStreamOnly) {
   EXPECT_EQ("AD 17 F1 00", HexOf(WrittenBytes(writer.get())));
 }
 
-TEST(TranslateTrack, JumpsThatASigned16BitWordCannotHoldMarkTheWriter) {
-  // Each short note 3C 81 is two bytes of output; a jump counts from the byte behind
-  // its three-byte command.
+// The driver counts the words of repeat ends and loops back by 0x10000 - w and an
+// escape's forward, so every distance inside the 64 KB of the tracks fits; only a loop
+// word whose high byte would be 0x00 (read as the end of the track) does not.
+TEST(TranslateTrack, JumpsTheirWordsCannotTellMarkTheWriter) {
+  // Each short note 3C 81 is two bytes of output, A3 01 one; a jump counts from the
+  // byte behind its three-byte command.
   auto notes = [](size_t n) { return Repeat(Hex("3C 81"), n); };
   const struct {
     const char* name;
     Bytes stream;
     bool fits;
+    const char* word;  // the jump word at the end of the track, when it fits
   } cases[] = {
-      {"loop jump of -32767", MdcStream().Raw(notes(16382)).EndLoopingTo(0).bytes(), true},
-      {"loop jump of -32769", MdcStream().Raw(notes(16383)).EndLoopingTo(0).bytes(), false},
-      {"repeat end of -32771", Hex("88 02 00") + notes(16384) + Hex("89 00 00 FE 00 00"), false},
-      {"escape of 32769", Hex("88 02 00 8A 00 00") + notes(16384) + Hex("89 00 00 FE 00 00"), false},
-      {"repeat and escape within reach",
-       Hex("88 02 00 8A 00 00") + notes(16000) + Hex("89 00 00 FE 00 00"), true},
+      {"loop jump of -32767", MdcStream().Raw(notes(16382)).EndLoopingTo(0).bytes(), true, "80 01"},
+      {"loop jump of -32769", MdcStream().Raw(notes(16383)).EndLoopingTo(0).bytes(), true, "7F FF"},
+      {"loop jump of -65280", MdcStream().Raw(notes(32638) + Hex("A3 01")).EndLoopingTo(0).bytes(),
+       true, "01 00"},
+      {"loop jump of -65281", MdcStream().Raw(notes(32639)).EndLoopingTo(0).bytes(), false, ""},
+      {"repeat end of -32771", Hex("88 02 00") + notes(16384) + Hex("89 00 00 FE 00 00"), true, ""},
+      {"escape of 32769", Hex("88 02 00 8A 00 00") + notes(16384) + Hex("89 00 00 FE 00 00"), true, ""},
+      {"repeat and escape of 60000 bytes",
+       Hex("88 02 00 8A 00 00") + notes(30000) + Hex("89 00 00 FE 00 00"), true, ""},
   };
   for (const auto& c : cases) {
     MdxWriterPtr writer = MemoryWriter();
     TranslateStream(writer.get(), ByteView(c.stream.data(), c.stream.size()), 0);
     EXPECT_EQ(!c.fits, writer->tooFar) << c.name;
+    const Bytes out = WrittenBytes(writer.get());
+    if (c.fits && c.word[0] != '\0') {
+      ASSERT_GE(out.size(), 3u) << c.name;
+      EXPECT_EQ(std::string("F1 ") + c.word, HexOf(Bytes(out.end() - 3, out.end()))) << c.name;
+    }
   }
+  // The words of a repeat of 60000 bytes with its escape: the escape leads forward to the
+  // byte behind the 0xF5, the 0xF5 back to the byte behind the 0xF6.
+  Bytes stream = Hex("88 02 00 8A 00 00") + notes(30000) + Hex("89 00 00 FE 00 00");
+  MdxWriterPtr writer = MemoryWriter();
+  TranslateStream(writer.get(), ByteView(stream.data(), stream.size()), 0);
+  const Bytes out = WrittenBytes(writer.get());
+  ASSERT_EQ(3u + 3 + 60000 + 3 + 2, out.size());
+  EXPECT_EQ("F4 EA 61", HexOf(Bytes(out.begin() + 3, out.begin() + 6)));  // 6 + 60000 - 3 - 2
+  EXPECT_EQ("F5 15 9A", HexOf(Bytes(out.end() - 5, out.end() - 2)));      // 0 - 60006
 }
 
 TEST(ReadVarNum, SevenBitsPerByteHighGroupFirst) {

@@ -59,8 +59,14 @@ ORVELA_NOT_FUZZED size_t CommandLength(View v, size_t p, bool* ends) {
   return kMdxLengths.of[c];
 }
 
-ORVELA_NOT_FUZZED int16_t Word(const uint8_t* m, size_t p) {
-  return static_cast<int16_t>((m[p] << 8) | m[p + 1]);
+ORVELA_NOT_FUZZED uint32_t Word(const uint8_t* m, size_t p) { return (m[p] << 8) | m[p + 1]; }
+
+// Where the jump of the three-byte command at p leads, as the driver reads its word:
+// an escape's forward, a repeat end's and a loop's back by 0x10000 - w.
+ORVELA_NOT_FUZZED int64_t JumpTarget(const uint8_t* m, size_t p) {
+  const int64_t behind = static_cast<int64_t>(p) + 3;
+  const uint32_t w = Word(m, p + 1);
+  return m[p] == 0xF4 ? behind + w : behind - (0x10000 - w);
 }
 
 struct Jump {
@@ -94,7 +100,7 @@ ORVELA_NOT_FUZZED std::string CheckTrack(View v, int track, size_t start, size_t
     uint8_t c = m[p];
     if (c == 0xF6 && m[p + 2] != 0x00) return Where(track, p) + "repeat start without its 0x00";
     if (c == 0xF4 || c == 0xF5 || (c == 0xF1 && length == 3)) {
-      jumps.push_back({p, c, static_cast<int64_t>(p) + 3 + Word(m, p + 1)});
+      jumps.push_back({p, c, JumpTarget(m, p)});
     }
     p += length;
     if (ends) break;

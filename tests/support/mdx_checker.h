@@ -33,7 +33,8 @@ struct MdxStructure {
 //   27-byte voice records that ends with the file;
 // - each track is a sequence of known commands that ends with 0xF1 (0xF1 0x00, or
 //   0xF1 and a word that jumps back);
-// - jump words are signed 16-bit distances from the byte behind their command: a
+// - jump words are distances from the byte behind their command, read as the driver
+//   reads them (an escape's forward, a repeat end's and a loop's back by 0x10000 - w): a
 //   repeat end leads to the command right behind a repeat start, an escape to the
 //   word of a later repeat end (or, with word 0, to the next command), a loop jump to
 //   an earlier command of its own track.
