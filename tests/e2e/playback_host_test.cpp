@@ -305,6 +305,113 @@ TEST_F(PlaybackHostTest, ASecondSubclasserOfTheMainWindowIsNeverCutOut) {
   }
 }
 
+// Closing the host while an NSF song plays, by its close message or its exit command
+// from any of its windows: the hooks let the host's own procedure have the message once,
+// with the host's procedures back in place, and the host closes as it would without them.
+TEST_F(PlaybackHostTest, TheHostClosesWhileAnNsfSongPlaysWithItsHooksGone) {
+  struct Case {
+    const char* what;
+    const char* step;
+    const char* event;  // the line of the host's own procedure for the message
+  };
+  const Case cases[] = {
+      {"close message", "post main 0x10 7 9", "close"},
+      {"exit command", "command 40001", "command"},
+      {"exit command on the playlist", "command 40001 pe", "command"},
+      {"exit through the equaliser's system menu", "post eq 0x112 40001 0", "syscommand"},
+  };
+  play_ = std::make_unique<E2ePlayDirectory>(AllFormats(60000), "e2e_nsf_close");
+  ASSERT_TRUE(play_->Ready());
+  std::string nsf = play_->Write("three.nsf", Nsf(3, 1));
+  std::string spc = play_->Write("tagged.spc", Spc());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Once the driver plays the song. A host that did not close would leave the last
+    // wait to run out.
+    StandinHostRun run = Run(std::string("--script=\"waitfor start; waitfor setinfo; ") +
+                                 c.step + "; waitfor start 30000\"",
+                             {nsf, spc});
+    SCOPED_TRACE(run.output);
+    EXPECT_EQ(0, run.exitCode);
+    const std::vector<StandinEvent>& host = run.events;
+    EXPECT_EQ(0u, CountEvents(host, "timeout"));
+    EXPECT_EQ(1u, CountEvents(host, "close"));
+    EXPECT_EQ((std::vector<long long>{0}), Field(host, "play", "index"));
+    size_t reached = host.size();
+    size_t closed = host.size();
+    size_t exits = 0;
+    for (size_t i = 0; i < host.size(); ++i) {
+      const StandinEvent& e = host[i];
+      if (e.name == c.event && (e.name == "close" || e.Int("id") == 40001)) {
+        ++exits;
+        reached = i;
+      }
+      if (e.name == "close" && closed == host.size()) closed = i;
+    }
+    EXPECT_EQ(1u, exits) << "the host's own procedure has the message once";
+    EXPECT_LE(reached, closed);
+    std::vector<StandinEvent> procedures = EventsNamed(host, "procedures");
+    ASSERT_EQ(1u, procedures.size());
+    EXPECT_EQ("own", procedures[0].Get("main"));
+    EXPECT_EQ("own", procedures[0].Get("eq"));
+    EXPECT_EQ("own", procedures[0].Get("pe"));
+    EXPECT_EQ(1u, CountEvents(host, "quit"));
+    EXPECT_EQ(1u, CountEvents(host, "free"));
+  }
+  std::vector<StandinEvent> songs = DriverSongs(play_->DriverLog());
+  ASSERT_EQ(4u, songs.size()) << "one NSF song each time, the first";
+  for (const StandinEvent& song : songs) {
+    EXPECT_EQ(0, song.Int("y"));
+    EXPECT_EQ(nsf, song.Get("path"));
+  }
+}
+
+// What the host does that starts another entry, or the same one again, takes the hooks
+// off before the host acts; a next command after it moves in the playlist, not in the
+// NSF file. A double click restarts the NSF entry at the song it is at, hooked again.
+TEST_F(PlaybackHostTest, HostActionsThatLeaveTheNsfFileTakeTheHooksOff) {
+  struct Case {
+    const char* what;
+    const char* step;
+    std::vector<long long> played;  // the host's Play calls, by entry
+    std::vector<long long> songs;   // the driver's NSF songs (-1: the SPC file)
+  };
+  const Case cases[] = {
+      {"double click in the playlist", "dblclick", {0, 0, 0, 0}, {0, 1, 1, 2}},
+      {"file handed over by copy data", "copydata main 100 C:\\other.mdx", {0, 0, 1},
+       {0, 1, -1}},
+      {"copy data of another kind", "copydata main 101 text", {0, 0, 0}, {0, 1, 2}},
+      {"playlist position set", "send main 0x400 0 121", {0, 0, 1}, {0, 1, -1}},
+      {"is-playing query", "query", {0, 0, 0}, {0, 1, 2}},
+  };
+  play_ = std::make_unique<E2ePlayDirectory>(AllFormats(60000), "e2e_nsf_leave");
+  ASSERT_TRUE(play_->Ready());
+  std::string nsf = play_->Write("three.nsf", Nsf(3, 1));
+  std::string spc = play_->Write("tagged.spc", Spc());
+  size_t songsBefore = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A double click plays, so the next waits for that start too.
+    std::string settle =
+        std::string(c.step) == "dblclick" ? "waitfor start; waitfor setinfo; " : "";
+    StandinHostRun run = Run(std::string("--script=\"waitfor start; waitfor setinfo; next; "
+                                         "waitfor start; waitfor setinfo; ") +
+                                 c.step + "; " + settle + "next; waitfor start; waitfor setinfo\"",
+                             {nsf, spc});
+    SCOPED_TRACE(run.output);
+    EXPECT_EQ(0, run.exitCode);
+    EXPECT_EQ(0u, CountEvents(run.events, "timeout"));
+    EXPECT_EQ(c.played, Field(run.events, "play", "index"));
+    std::vector<StandinEvent> log = play_->DriverLog();
+    std::vector<StandinEvent> songs = DriverSongs(log);
+    ASSERT_EQ(songsBefore + c.songs.size(), songs.size());
+    std::vector<long long> y;
+    for (size_t i = songsBefore; i < songs.size(); ++i) y.push_back(songs[i].Int("y"));
+    EXPECT_EQ(c.songs, y);
+    songsBefore = songs.size();
+  }
+}
+
 // The INI's driver setting replaced, the rest of the INI as it stands.
 bool SetDriverSetting(const E2ePlayDirectory& play, const std::string& setting) {
   Bytes ini;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,47 @@ TEST_F(StandinHostTest, CommandsMoveThroughThePlaylistFromAnyOfItsWindows) {
   EXPECT_EQ(commands[2].Int("id"), 40044);
   EXPECT_EQ(Field(run.events, "end", "index"), (std::vector<long long>{2}));
   EXPECT_EQ(CountEvents(run.events, "done"), 1u);
+}
+
+// The host's exit command closes it as WM_CLOSE does, from any of its windows: the
+// script's wait that follows ends with the host instead of running out.
+TEST_F(StandinHostTest, TheExitCommandClosesTheHostAsWmCloseDoes) {
+  const struct {
+    const char* what;
+    const char* step;
+    const char* event;  // what reached the host's own procedure
+  } cases[] = {
+      {"close message", "post main 0x10 0 0", "close"},
+      {"exit command", "command 40001", "command"},
+      {"exit command on the playlist", "command 40001 pe", "command"},
+      {"exit through the system menu", "post eq 0x112 40001 0", "syscommand"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StandinHostRun run = Run(std::string("--script=\"waitfor start; ") + c.step +
+                                 "; waitfor start 30000\"",
+                             {"a_60000.fake", "b_60000.fake"});
+    SCOPED_TRACE(run.output);
+    EXPECT_EQ(run.exitCode, 0);
+    const std::vector<StandinEvent>& e = run.events;
+    EXPECT_EQ(CountEvents(e, "timeout"), 0u);
+    EXPECT_EQ(CountEvents(e, "close"), 1u);
+    EXPECT_EQ(Field(e, "play", "index"), (std::vector<long long>{0}));
+    if (std::string(c.event) != "close") {
+      // The start-up's play command comes first; the exit command once, then the close.
+      std::vector<long long> ids = Field(e, c.event, "id");
+      EXPECT_EQ(std::count(ids.begin(), ids.end(), 40001), 1);
+      EXPECT_EQ(ids.back(), 40001);
+      size_t last = 0;
+      for (size_t i = 0; i < e.size(); ++i) {
+        if (e[i].name == c.event) last = i;
+      }
+      EXPECT_LT(last, FirstIndex(e, "close"));
+    }
+    EXPECT_LT(FirstIndex(e, "close"), FirstIndex(e, "stop"));
+    EXPECT_LT(FirstIndex(e, "stop"), FirstIndex(e, "quit"));
+    EXPECT_EQ(CountEvents(e, "free"), 1u);
+  }
 }
 
 TEST_F(StandinHostTest, AWaitThatRunsOutEndsTheRunStillCleanly) {

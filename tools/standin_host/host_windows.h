@@ -12,6 +12,7 @@ constexpr const char* kEqualiserWindowClass = "Winamp EQ";
 constexpr const char* kPlaylistWindowClass = "Winamp PE";
 
 // Host commands of the WM_COMMAND kind (low 16 bits of wParam).
+constexpr unsigned kCommandExit = 40001;  // the host closes, as on WM_CLOSE
 constexpr unsigned kCommandPrevious = 40044;
 constexpr unsigned kCommandPlay = 40045;
 constexpr unsigned kCommandPause = 40046;

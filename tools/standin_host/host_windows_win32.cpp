@@ -26,6 +26,8 @@ const char* KindName(HostWindowKind kind) {
   }
 }
 
+void CloseHost();
+
 void Command(HostWindowKind kind, UINT message, unsigned id) {
   PrintEvent(EventLine(message == WM_SYSCOMMAND ? "syscommand" : "command")
                  .Word("window", KindName(kind))
@@ -51,6 +53,9 @@ void Command(HostWindowKind kind, UINT message, unsigned id) {
       break;
     case kCommandBackTen:
       MoveAndPlay(-10);
+      break;
+    case kCommandExit:
+      CloseHost();
       break;
     default:
       break;
