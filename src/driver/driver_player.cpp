@@ -173,6 +173,15 @@ int IsPlaying(DriverPlayer* player) {
   return state == driver::kStatePause || state == driver::kStatePlay ? 1 : 0;
 }
 
+// The halt of a stopped playback: sent only while no newer playback has begun since
+// (StartsSoFar still startsAtStop), whose song is then what the driver plays.
+DriverRequest HaltUnlessNewer(long startsAtStop) {
+  DriverRequest halt = StateRequest(driver::kStateStop);
+  halt.onlyWhile = &StartsSoFar;
+  halt.onlyWhileValue = startsAtStop;
+  return halt;
+}
+
 }  // namespace
 
 void SendLevels(DriverPlayer* player) {
@@ -232,10 +241,7 @@ bool HaltWhenAreaOpens(DriverPlayer* player, long startsAtStop) {
   DriverSession* s = &p->driverSession;
   for (int waited = 0; waited < kLaunchedAreaBoundMs; waited += kPauseMs) {
     if (StartsSoFar != startsAtStop || !LaunchedDriverRunning()) return false;
-    DriverRequest halt = StateRequest(driver::kStateStop);
-    halt.onlyWhile = &StartsSoFar;
-    halt.onlyWhileValue = startsAtStop;
-    ExchangeRequest(s, false, halt, nullptr);
+    ExchangeRequest(s, false, HaltUnlessNewer(startsAtStop), nullptr);
     if (s->lastExchange != DriverSession::Exchange::kNoArea) {
       // Not answered in time (the driver, just ready, may be slow): made sure of.
       if (s->lastExchange == DriverSession::Exchange::kSent && OwedReplyIsFor(s)) {
@@ -262,16 +268,10 @@ bool HaltAfterOwedReply(DriverPlayer* player, long startsAtStop) {
   // watched for this much longer, and the halt sent again when it comes; past that the
   // driver counts as hung for good.
   constexpr int kLateAnswerWatchMs = 120000;
-  auto haltUnlessNewer = [startsAtStop] {
-    DriverRequest halt = StateRequest(driver::kStateStop);
-    halt.onlyWhile = &StartsSoFar;
-    halt.onlyWhileValue = startsAtStop;
-    return halt;
-  };
   int watchMs = 0;
   while (OwedReplyIsFor(s)) {
     if (StopPosted(s)) return false;
-    DriverRequest halt = haltUnlessNewer();
+    DriverRequest halt = HaltUnlessNewer(startsAtStop);
     // Only the looks at the reply still owed are brief. The halt itself is awaited as
     // long as any request: a driver that is slow to answer every request does not
     // carry out one that was taken back, and the song would play on.
@@ -288,7 +288,7 @@ bool HaltAfterOwedReply(DriverPlayer* player, long startsAtStop) {
           // The late answer to an earlier request came in the halt's place: the driver
           // was busy with that one until now (it may just have taken the song) and
           // never read the halt.
-          ExchangeRequest(s, false, haltUnlessNewer(), nullptr);
+          ExchangeRequest(s, false, HaltUnlessNewer(startsAtStop), nullptr);
           return s->lastExchange == DriverSession::Exchange::kSent;
         }
         // An unanswered halt is owed to this session in turn: the driver is still busy.
