@@ -5,24 +5,29 @@
 
 namespace orvela::test {
 
-bool PlayUntilPlaying(const std::string& path, unsigned timeoutMs) {
-  InputModule* module = LifetimeModule();
-  if (!module) return false;
-  long setInfo = SetInfoCalls();
-  if (module->Play(path.c_str()) != 0) return false;
-  SetLifetimeHostState(1);
-  return PumpLifetimeHostUntil([&] { return SetInfoCalls() > setInfo; }, timeoutMs);
-}
+namespace {
 
-bool PlayUntilPlayingOrEnded(const std::string& path, unsigned timeoutMs) {
+// Play, then pump until the first pass called SetInfo or, when endCounts, the song's
+// end notice came.
+bool PlayUntilSeen(const std::string& path, unsigned timeoutMs, bool endCounts) {
   InputModule* module = LifetimeModule();
   if (!module) return false;
   long setInfo = SetInfoCalls();
   long ends = EndNotices();
   if (module->Play(path.c_str()) != 0) return false;
   SetLifetimeHostState(1);
-  return PumpLifetimeHostUntil([&] { return SetInfoCalls() > setInfo || EndNotices() > ends; },
-                               timeoutMs);
+  return PumpLifetimeHostUntil(
+      [&] { return SetInfoCalls() > setInfo || (endCounts && EndNotices() > ends); }, timeoutMs);
+}
+
+}  // namespace
+
+bool PlayUntilPlaying(const std::string& path, unsigned timeoutMs) {
+  return PlayUntilSeen(path, timeoutMs, false);
+}
+
+bool PlayUntilPlayingOrEnded(const std::string& path, unsigned timeoutMs) {
+  return PlayUntilSeen(path, timeoutMs, true);
 }
 
 int PlayToNaturalEnd(const std::string& path, unsigned timeoutMs) {
